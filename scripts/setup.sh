@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Hostrune needs. "run" for building and starting the program,
+# "test" for that plus everything the tests use (screens, a real RDP server on loopback).
+# Does nothing when every package is already there.
+set -euo pipefail
+what=${1:-run}
+
+run_packages=(cmake ninja-build g++ pkg-config ccache qt6-base-dev qt6-base-dev-tools libpugixml-dev
+    libcurl4-openssl-dev libsodium-dev libgl-dev fonts-wqy-microhei qt6-translations-l10n freerdp2-x11)
+test_packages=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth x11-utils trayer imagemagick
+    freerdp2-shadow-x11 winpr-utils openssl iproute2 procps passwd)
+
+packages=("${run_packages[@]}")
+[ "$what" = test ] && packages+=("${test_packages[@]}")
+
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing: ${missing[*]}"
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get -o DPkg::Lock::Timeout=600 update -q
+$sudo apt-get -o DPkg::Lock::Timeout=600 install -yq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+namespace hostrune {
+
+// The one record of settings for the whole run. Every field is text, numbers included, and stored
+// values are taken as they stand.
+struct ConnectionSettings {
+    // Target of the current launch: overwritten at every launch, never saved.
+    QString address;
+    QString port;
+    QString userName;
+    QString passwordBlob;
+    // Remote Desktop preferences, saved in Remote.db.
+    QString screenMode;
+    QString desktopWidth;
+    QString desktopHeight;
+    QString colorDepth;
+    QString keyboardHook;
+    QString drivesToRedirect;
+    QString audioMode;
+    QString connectionMode;
+    // Start-up lock, saved in Remote.db.
+    QString startupAuth;
+    QString startupPassword;
+};
+
+// Sets the saved preferences and startupAuth to their defaults; leaves startupPassword and the
+// launch target as they are.
+void applySettingsDefaults(ConnectionSettings& settings);
+
+} // namespace hostrune

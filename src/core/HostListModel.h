@@ -1,0 +1,61 @@
+#pragma once
+
+#include "core/HostEntry.h"
+
+#include <QAbstractTableModel>
+#include <QList>
+#include <optional>
+
+namespace hostrune {
+
+// Text and background colour of one cell, as Windows colour values 0x00BBGGRR.
+struct CellColour {
+    qint32 row = 0;
+    qint32 column = 0;
+    qint32 textColour = 0;
+    qint32 backColour = 0;
+};
+
+// The one store of host rows while the program runs (the list view only shows it). Row order is the
+// order of loading and adding, and it is the order of saving. Cell colours live with their row, so
+// they move with it when rows above are deleted.
+class HostListModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    enum Column { AddressColumn = 0, UserNameColumn = 1, StatusColumn = 2, PasswordColumn = 3, ColumnCount = 4 };
+
+    explicit HostListModel(QObject* parent = nullptr);
+
+    // Qt model interface; DisplayRole gives the cell text, ForegroundRole/BackgroundRole a cell's own colours.
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+    // List operations. A row or column out of range reads as the empty text and writes nothing.
+    int appendRow();                                   // empty cells; returns the new index
+    void appendRows(const QList<HostEntry>& entries);  // one insertion for many rows (loading, import)
+    QString readCell(int row, int column) const;
+    void writeCell(int row, int column, const QString& text);
+    HostEntry entry(int row) const;                    // all four columns; empty for a row out of range
+    void deleteRow(int row);                           // later rows move up by one
+    void deleteAll();
+
+    // Cell colours. Absent means the list's own colours.
+    void setCellColour(int row, int column, qint32 textColour, qint32 backColour);
+    void clearCellColour(int row, int column);
+    std::optional<CellColour> cellColour(int row, int column) const;
+    QList<CellColour> cellColours() const;             // every entry, ordered by row then column
+
+private:
+    struct Row {
+        HostEntry entry;
+        QList<CellColour> colours;  // usually empty; column/colours only, row taken from the position
+    };
+    QList<Row> m_rows;
+};
+
+// The texts of one row; every text is empty for the index -1 or any row that does not exist.
+HostEntry readHostEntry(const HostListModel& model, int row);
+
+} // namespace hostrune

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "core/ConnectionSettings.h"
+#include "core/HostEntry.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+namespace hostrune {
+
+class HostListModel;
+
+struct RemoteDbLoadResult {
+    enum class Status {
+        Missing,     // no file, or a file without the value: nothing loaded
+        Loaded,      // hosts and settings taken from the file
+        Unreadable,  // the file exists but does not decipher and parse; it was set aside
+    };
+    Status status = Status::Missing;
+    int hostCount = 0;
+    QString setAsidePath;  // where an unreadable file now lives (empty when it could not be moved)
+};
+
+struct RemoteDbSaveResult {
+    bool ok = false;
+    QString path;   // the file written (or attempted)
+    QString error;  // a short reason when !ok
+};
+
+// Where Remote.db lives: beside the program when that folder is writable, otherwise in the user's
+// configuration folder.
+QString remoteDbPath();
+
+// Appends the stored hosts to `model` (status column left empty) and overwrites the stored settings.
+RemoteDbLoadResult loadRemoteDb(const QString& path, HostListModel& model, ConnectionSettings& settings);
+// Rewrites the file whole and atomically from the rows (columns 0, 1 and 3) and the saved settings.
+RemoteDbSaveResult saveRemoteDb(const QString& path, const HostListModel& model, const ConnectionSettings& settings);
+
+} // namespace hostrune

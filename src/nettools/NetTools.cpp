@@ -1,0 +1,1 @@
+#include "nettools/NetTools.h"

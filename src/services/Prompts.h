@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+namespace hostrune {
+
+// Everything that waits on a person goes through here, so tests can answer in advance.
+// The widget implementation is installed by the shell at start-up; core and services never show a widget.
+class Prompts {
+public:
+    enum class Buttons { Ok, OkCancel };
+    static constexpr int Ok = 0;
+    static constexpr int Cancel = 1;
+
+    virtual ~Prompts() = default;
+    // Modal message box captioned "信息："; returns Ok (0) or Cancel (1).
+    virtual int messageBox(const QString& text, Buttons buttons) = 0;
+    // Modal input box; on confirm writes the typed text to `text` and returns true, on cancel leaves it.
+    virtual bool inputBox(const QString& prompt, const QString& title, QString& text, bool password) = 0;
+    // Open-file dialog; the chosen path, or nothing when the user cancelled.
+    virtual std::optional<QString> openFile(const QString& title, const QString& filter, const QString& folder) = 0;
+};
+
+// The installed implementation. Never null: before anything is installed a ScriptedPrompts answers.
+Prompts& prompts();
+// Installs `impl` (not owned; nullptr goes back to the built-in scripted one).
+void setPrompts(Prompts* impl);
+
+} // namespace hostrune
