@@ -1,1 +1,1 @@
-// The pictures, the icon and the style sheet are compiled into the program from the .qrc files here.
+// The banner, the tray icon and the style sheet come in through qt_add_resources (see CMakeLists.txt).
