@@ -1,0 +1,214 @@
+#include "core/HostListModel.h"
+
+#include <QColor>
+
+#include <algorithm>
+
+namespace hostrune {
+
+namespace {
+
+QString* cellText(HostEntry& entry, int column) {
+    switch (column) {
+    case HostListModel::AddressColumn:
+        return &entry.address;
+    case HostListModel::UserNameColumn:
+        return &entry.userName;
+    case HostListModel::StatusColumn:
+        return &entry.status;
+    case HostListModel::PasswordColumn:
+        return &entry.password;
+    default:
+        return nullptr;
+    }
+}
+
+const QString* cellText(const HostEntry& entry, int column) {
+    return cellText(const_cast<HostEntry&>(entry), column);
+}
+
+// Windows colour values are 0x00BBGGRR.
+QColor toQColor(qint32 value) {
+    return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
+}
+
+} // namespace
+
+HostListModel::HostListModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+int HostListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+}
+
+int HostListModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant HostListModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= m_rows.size() || index.column() >= ColumnCount) {
+        return {};
+    }
+    const Row& row = m_rows.at(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        return *cellText(row.entry, index.column());
+    case Qt::ForegroundRole:
+    case Qt::BackgroundRole:
+        for (const CellColour& colour : row.colours) {
+            if (colour.column == index.column()) {
+                return toQColor(role == Qt::ForegroundRole ? colour.textColour : colour.backColour);
+            }
+        }
+        return {};
+    default:
+        return {};
+    }
+}
+
+QVariant HostListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole) {
+        return QAbstractTableModel::headerData(section, orientation, role);
+    }
+    switch (section) {
+    case AddressColumn:
+        return QStringLiteral("服务器IP地址");
+    case UserNameColumn:
+        return QStringLiteral("用户名");
+    case StatusColumn:
+        return QStringLiteral("在线状态");
+    case PasswordColumn:
+        return QStringLiteral("密码");
+    default:
+        return {};
+    }
+}
+
+int HostListModel::appendRow() {
+    const int index = static_cast<int>(m_rows.size());
+    beginInsertRows({}, index, index);
+    m_rows.append(Row{});
+    endInsertRows();
+    return index;
+}
+
+void HostListModel::appendRows(const QList<HostEntry>& entries) {
+    if (entries.isEmpty()) {
+        return;
+    }
+    const int first = static_cast<int>(m_rows.size());
+    beginInsertRows({}, first, first + static_cast<int>(entries.size()) - 1);
+    m_rows.reserve(m_rows.size() + entries.size());
+    for (const HostEntry& entry : entries) {
+        m_rows.append(Row{entry, {}});
+    }
+    endInsertRows();
+}
+
+QString HostListModel::readCell(int row, int column) const {
+    if (row < 0 || row >= m_rows.size()) {
+        return {};
+    }
+    const QString* text = cellText(m_rows.at(row).entry, column);
+    return text ? *text : QString();
+}
+
+void HostListModel::writeCell(int row, int column, const QString& text) {
+    if (row < 0 || row >= m_rows.size()) {
+        return;
+    }
+    QString* cell = cellText(m_rows[row].entry, column);
+    if (!cell) {
+        return;
+    }
+    *cell = text;
+    const QModelIndex changed = index(row, column);
+    emit dataChanged(changed, changed, {Qt::DisplayRole, Qt::EditRole});
+}
+
+HostEntry HostListModel::entry(int row) const {
+    if (row < 0 || row >= m_rows.size()) {
+        return {};
+    }
+    return m_rows.at(row).entry;
+}
+
+void HostListModel::deleteRow(int row) {
+    if (row < 0 || row >= m_rows.size()) {
+        return;
+    }
+    beginRemoveRows({}, row, row);
+    m_rows.removeAt(row);
+    endRemoveRows();
+}
+
+void HostListModel::deleteAll() {
+    if (m_rows.isEmpty()) {
+        return;
+    }
+    beginResetModel();
+    m_rows.clear();
+    endResetModel();
+}
+
+void HostListModel::setCellColour(int row, int column, qint32 textColour, qint32 backColour) {
+    if (row < 0 || row >= m_rows.size() || column < 0 || column >= ColumnCount) {
+        return;
+    }
+    QList<CellColour>& colours = m_rows[row].colours;
+    auto it = std::find_if(colours.begin(), colours.end(), [column](const CellColour& c) { return c.column == column; });
+    if (it == colours.end()) {
+        // Kept ordered by column so cellColours() needs no sorting.
+        auto pos = std::find_if(colours.begin(), colours.end(), [column](const CellColour& c) { return c.column > column; });
+        colours.insert(pos, CellColour{0, column, textColour, backColour});
+    } else {
+        it->textColour = textColour;
+        it->backColour = backColour;
+    }
+    const QModelIndex changed = index(row, column);
+    emit dataChanged(changed, changed, {Qt::ForegroundRole, Qt::BackgroundRole});
+}
+
+void HostListModel::clearCellColour(int row, int column) {
+    if (row < 0 || row >= m_rows.size()) {
+        return;
+    }
+    QList<CellColour>& colours = m_rows[row].colours;
+    const auto removed = colours.removeIf([column](const CellColour& c) { return c.column == column; });
+    if (removed > 0) {
+        const QModelIndex changed = index(row, column);
+        emit dataChanged(changed, changed, {Qt::ForegroundRole, Qt::BackgroundRole});
+    }
+}
+
+std::optional<CellColour> HostListModel::cellColour(int row, int column) const {
+    if (row < 0 || row >= m_rows.size()) {
+        return std::nullopt;
+    }
+    for (const CellColour& colour : m_rows.at(row).colours) {
+        if (colour.column == column) {
+            CellColour result = colour;
+            result.row = row;
+            return result;
+        }
+    }
+    return std::nullopt;
+}
+
+QList<CellColour> HostListModel::cellColours() const {
+    QList<CellColour> result;
+    for (qsizetype row = 0; row < m_rows.size(); ++row) {
+        for (const CellColour& colour : m_rows.at(row).colours) {
+            CellColour entry = colour;
+            entry.row = static_cast<qint32>(row);
+            result.append(entry);
+        }
+    }
+    return result;
+}
+
+HostEntry readHostEntry(const HostListModel& model, int row) {
+    return model.entry(row);
+}
+
+} // namespace hostrune
