@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <optional>
+
+namespace hostrune {
+
+// The file's bytes; nothing when it cannot be read (missing, a folder, no permission).
+std::optional<QByteArray> readWholeFile(const QString& path);
+// Creates the file or empties and rewrites it in place. True when every byte was written.
+bool writeWholeFile(const QString& path, QByteArrayView bytes);
+// Writes the new content to a file beside `path` and then puts it in place, so a failed or interrupted
+// write leaves the previous file whole. True when the new content is in place.
+bool writeFileAtomic(const QString& path, QByteArrayView bytes);
+// True when the file is gone afterwards; a missing file is no error.
+bool deleteFile(const QString& path);
+// Read and write for the owner only (files holding secrets). Best effort where the system has no such bits.
+bool setOwnerOnlyPermissions(const QString& path);
+
+} // namespace hostrune

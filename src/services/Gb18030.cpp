@@ -1,0 +1,138 @@
+#include "services/Gb18030.h"
+
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+namespace hostrune {
+
+namespace {
+
+bool isAscii(QByteArrayView bytes) {
+    for (char c : bytes) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool isAscii(QStringView text) {
+    for (QChar c : text) {
+        if (c.unicode() >= 0x80) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool decodesCleanly(QByteArrayView bytes) {
+    // Stateless: a cut-off sequence at the end is an error instead of being held back for a next call.
+    QStringDecoder decoder("GB18030", QStringConverter::Flag::Stateless);
+    const QString decoded = decoder.decode(bytes); // the conversion runs only when the result is taken
+    return !decoder.hasError();
+}
+
+bool inRange(unsigned char b, unsigned char low, unsigned char high) {
+    return b >= low && b <= high;
+}
+
+// Length of the well-formed sequence starting at `pos`, or 0 when the bytes there cannot start one.
+qsizetype sequenceLength(QByteArrayView bytes, qsizetype pos) {
+    const auto at = [&](qsizetype i) { return static_cast<unsigned char>(bytes[i]); };
+    const qsizetype left = bytes.size() - pos;
+    const unsigned char lead = at(pos);
+    if (lead < 0x80) {
+        return 1;
+    }
+    if (!inRange(lead, 0x81, 0xFE) || left < 2) {
+        return 0;
+    }
+    const unsigned char second = at(pos + 1);
+    if (inRange(second, 0x40, 0x7E) || inRange(second, 0x80, 0xFE)) {
+        return 2;
+    }
+    if (inRange(second, 0x30, 0x39) && left >= 4 && inRange(at(pos + 2), 0x81, 0xFE) &&
+        inRange(at(pos + 3), 0x30, 0x39)) {
+        return 4;
+    }
+    return 0;
+}
+
+// Offset of the first sequence in a well-formed run that the converter refuses (an unassigned four-byte
+// code), or -1. The converter says only that something was wrong, not where, so search for it.
+qsizetype firstRefusedOffset(QByteArrayView run) {
+    if (decodesCleanly(run)) {
+        return -1;
+    }
+    std::vector<qsizetype> starts;
+    for (qsizetype pos = 0; pos < run.size(); pos += sequenceLength(run, pos)) {
+        starts.push_back(pos);
+    }
+    const auto endOf = [&](size_t i) { return i + 1 < starts.size() ? starts[i + 1] : run.size(); };
+    size_t low = 0;
+    size_t high = starts.size() - 1;
+    while (low < high) {
+        const size_t mid = (low + high) / 2;
+        if (decodesCleanly(run.first(endOf(mid)))) {
+            low = mid + 1;
+        } else {
+            high = mid;
+        }
+    }
+    return starts[low];
+}
+
+} // namespace
+
+DecodedText decodeGb18030(QByteArrayView bytes) {
+    DecodedText result;
+    if (isAscii(bytes)) {
+        result.text = QString::fromLatin1(bytes);
+        return result;
+    }
+    // Well-formed runs go to the converter; each malformed byte becomes one replacement character, so a
+    // cut-off sequence at the end shows in the text instead of vanishing.
+    result.text.reserve(bytes.size());
+    const auto report = [&](qsizetype offset) {
+        if (result.ok) {
+            result.ok = false;
+            result.errorOffset = offset;
+        }
+    };
+    qsizetype runStart = 0;
+    const auto flushRun = [&](qsizetype runEnd) {
+        if (runEnd == runStart) {
+            return;
+        }
+        const QByteArrayView run = bytes.sliced(runStart, runEnd - runStart);
+        QStringDecoder decoder("GB18030", QStringConverter::Flag::Stateless);
+        result.text += decoder.decode(run);
+        if (decoder.hasError()) {
+            report(runStart + firstRefusedOffset(run));
+        }
+    };
+    qsizetype pos = 0;
+    while (pos < bytes.size()) {
+        const qsizetype len = sequenceLength(bytes, pos);
+        if (len > 0) {
+            pos += len;
+            continue;
+        }
+        flushRun(pos);
+        report(pos);
+        result.text += QChar::ReplacementCharacter;
+        runStart = ++pos;
+    }
+    flushRun(pos);
+    return result;
+}
+
+QByteArray encodeGb18030(QStringView text) {
+    if (isAscii(text)) {
+        return text.toLatin1();
+    }
+    QStringEncoder encoder("GB18030", QStringConverter::Flag::Stateless);
+    return encoder.encode(text);
+}
+
+} // namespace hostrune

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace hostrune {
+
+// INI values in files of GB18030 text. Section and key names compare case-insensitively and blanks around
+// keys and values do not count, as with the Windows profile functions; CR LF and LF line ends both read.
+
+// The whole value, whatever its length; empty when the file, the section or the key is missing.
+QString readIniValue(const QString& path, const QString& section, const QString& key);
+// Sets the value, creating the file (or section, or key) when missing and keeping every other line as it
+// was. Lines are written with CR LF, and the file is replaced atomically. False when nothing was written,
+// also when an existing file cannot be read (it is never overwritten blindly).
+bool writeIniValue(const QString& path, const QString& section, const QString& key, const QString& value);
+// The exact bytes of a file holding one section with one key: "[section]\r\nkey=value\r\n" in GB18030.
+QByteArray buildSingleValueIni(const QString& section, const QString& key, const QString& value);
+
+} // namespace hostrune

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+namespace hostrune {
+
+// Directory of the running program, without a trailing separator.
+QString programDirectory();
+// The system's temporary folder ending in "/"; empty when there is none to use.
+QString temporaryFolder();
+// The user's desktop folder ending in "/" (the home folder when the system names no desktop).
+QString desktopFolder();
+// The user's own configuration folder for Hostrune, created on demand; no trailing separator.
+QString userConfigFolder();
+// True when a new file can really be created in `path` (permission bits alone can mislead).
+bool isDirectoryWritable(const QString& path);
+
+} // namespace hostrune

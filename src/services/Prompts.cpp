@@ -1,0 +1,29 @@
+#include "services/Prompts.h"
+
+#include "services/ScriptedPrompts.h"
+
+#include <atomic>
+
+namespace hostrune {
+
+namespace {
+
+ScriptedPrompts& builtIn() {
+    static ScriptedPrompts instance;
+    return instance;
+}
+
+std::atomic<Prompts*> g_installed{nullptr};
+
+} // namespace
+
+Prompts& prompts() {
+    Prompts* installed = g_installed.load();
+    return installed ? *installed : builtIn();
+}
+
+void setPrompts(Prompts* impl) {
+    g_installed.store(impl);
+}
+
+} // namespace hostrune

@@ -1,0 +1,102 @@
+#include "services/FileIo.h"
+#include "services/Paths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
+using namespace hostrune;
+
+namespace {
+
+TEST(FileIo, ReadAndWriteWholeFiles) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("a.bin");
+    EXPECT_FALSE(readWholeFile(path).has_value());
+    EXPECT_FALSE(readWholeFile(dir.path()).has_value());
+
+    const QByteArray bytes("zero\0inside\r\n", 13);
+    ASSERT_TRUE(writeWholeFile(path, bytes));
+    EXPECT_EQ(readWholeFile(path), bytes);
+    // Shorter content empties the file first.
+    ASSERT_TRUE(writeWholeFile(path, "x"));
+    EXPECT_EQ(readWholeFile(path), QByteArray("x"));
+    ASSERT_TRUE(writeWholeFile(path, ""));
+    EXPECT_EQ(readWholeFile(path), QByteArray());
+
+    EXPECT_FALSE(writeWholeFile(dir.filePath("no/such/folder/a.bin"), "x"));
+}
+
+TEST(FileIo, AtomicWriteReplacesOrLeavesTheOldFileWhole) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Remote.db");
+    ASSERT_TRUE(writeFileAtomic(path, "old content"));
+    ASSERT_TRUE(writeFileAtomic(path, "new"));
+    EXPECT_EQ(readWholeFile(path), QByteArray("new"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Remote.db"});
+
+#ifdef Q_OS_UNIX
+    // A write cut short by a file size limit (this works even for root): the old file stays as it was.
+    struct rlimit saved {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool written = writeFileAtomic(path, QByteArray(100000, 'x'));
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(readWholeFile(path), QByteArray("new"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Remote.db"});
+#endif
+    EXPECT_FALSE(writeFileAtomic(dir.filePath("missing/Remote.db"), "x"));
+}
+
+TEST(FileIo, DeleteAndPermissions) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("gone.txt");
+    EXPECT_TRUE(deleteFile(path)); // missing is no error
+    ASSERT_TRUE(writeWholeFile(path, "x"));
+    EXPECT_TRUE(setOwnerOnlyPermissions(path));
+    EXPECT_EQ(QFile::permissions(path) & (QFileDevice::ReadOther | QFileDevice::ReadGroup), 0);
+    EXPECT_TRUE(deleteFile(path));
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST(Paths, FoldersHaveTheAgreedShape) {
+    const QString program = programDirectory();
+    EXPECT_FALSE(program.isEmpty());
+    EXPECT_FALSE(program.endsWith('/'));
+    EXPECT_TRUE(QFileInfo(program).isDir());
+
+    for (const QString& folder : {temporaryFolder(), desktopFolder()}) {
+        EXPECT_TRUE(folder.endsWith('/')) << folder.toStdString();
+    }
+    EXPECT_TRUE(isDirectoryWritable(temporaryFolder()));
+    EXPECT_TRUE(QFileInfo(userConfigFolder()).isDir());
+}
+
+TEST(Paths, WritableProbeLeavesNothingBehind) {
+    QTemporaryDir dir;
+    EXPECT_TRUE(isDirectoryWritable(dir.path()));
+    EXPECT_TRUE(QDir(dir.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    EXPECT_FALSE(isDirectoryWritable(dir.filePath("missing")));
+    EXPECT_FALSE(isDirectoryWritable(QString()));
+#ifdef Q_OS_UNIX
+    if (geteuid() != 0) { // root writes anywhere
+        ASSERT_TRUE(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        EXPECT_FALSE(isDirectoryWritable(dir.path()));
+        QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+#endif
+}
+
+} // namespace
