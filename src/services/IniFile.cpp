@@ -91,8 +91,13 @@ QString readIniValue(const QString& path, const QString& section, const QString&
     if (!bytes) {
         return {};
     }
+    return readIniValueFromBytes(*bytes, section, key);
+}
+
+QString readIniValueFromBytes(QByteArrayView fileBytes, const QString& section, const QString& key)
+{
     bool inSection = false;
-    for (QByteArrayView line : splitLines(*bytes)) {
+    for (QByteArrayView line : splitLines(fileBytes)) {
         if (const auto name = sectionName(line)) {
             inSection = name->compare(section.trimmed(), Qt::CaseInsensitive) == 0;
             continue;

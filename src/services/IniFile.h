@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 namespace hostrune {
@@ -10,6 +11,8 @@ namespace hostrune {
 
 // The whole value, whatever its length; empty when the file, the section or the key is missing.
 QString readIniValue(const QString& path, const QString& section, const QString& key);
+// The same, from the file's bytes already in memory.
+QString readIniValueFromBytes(QByteArrayView fileBytes, const QString& section, const QString& key);
 // Sets the value, creating the file (or section, or key) when missing and keeping every other line as it
 // was. Lines are written with CR LF, and the file is replaced atomically. False when nothing was written,
 // also when an existing file cannot be read (it is never overwritten blindly).
