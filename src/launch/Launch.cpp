@@ -1,0 +1,133 @@
+#include "launch/Launch.h"
+
+#include "core/AddressRules.h"
+#include "launch/ConnectionText.h"
+#include "launch/PasswordBlob.h"
+#include "services/Gb18030.h"
+#include "services/PrivateFiles.h"
+#include "services/ProcessStarter.h"
+#include "services/Prompts.h"
+
+#include <QDir>
+#include <chrono>
+#include <cstdint>
+
+#if defined(__x86_64__) || defined(__i386__) || defined(_M_X64) || defined(_M_IX86)
+#ifdef _MSC_VER
+#include <intrin.h>
+#else
+#include <x86intrin.h>
+#endif
+#define HOSTRUNE_HAVE_TSC 1
+#endif
+
+namespace hostrune {
+
+namespace {
+
+QString g_lastLaunchFilePath;
+
+std::uint32_t cycleCounter()
+{
+#ifdef HOSTRUNE_HAVE_TSC
+    return static_cast<std::uint32_t>(__rdtsc());
+#else
+    return static_cast<std::uint32_t>(std::chrono::high_resolution_clock::now().time_since_epoch().count());
+#endif
+}
+
+} // namespace
+
+int randomInRange(int low, int high)
+{
+    if (high < low) {
+        return 0;
+    }
+    const std::uint32_t v = cycleCounter() * 23u + 7u;
+    const std::uint32_t span = static_cast<std::uint32_t>(static_cast<std::int64_t>(high) - low + 1);
+    // span is 0 only for the full 32-bit range, where every value is already in range.
+    const std::uint32_t offset = span == 0 ? v : v % span;
+    return static_cast<int>(static_cast<std::int64_t>(low) + offset);
+}
+
+QString randomLetters(int count, int mode)
+{
+    QString letters;
+    for (int i = 0; i < count; ++i) {
+        bool lower = mode == 0;
+        if (mode != 0 && mode != 1) {
+            lower = randomInRange(1, 2) == 1;
+        }
+        letters.append(QChar(lower ? randomInRange(97, 122) : randomInRange(65, 90)));
+    }
+    return letters;
+}
+
+QString randomDigits(int count, int mode)
+{
+    static constexpr char odd[] = {'1', '3', '5', '7', '9'};
+    static constexpr char even[] = {'0', '2', '4', '6', '8'};
+    QString digits;
+    for (int i = 0; i < count; ++i) {
+        if (mode == 0) {
+            digits.append(QChar(u'0' + randomInRange(1, 10) - 1));
+        } else {
+            const int pick = randomInRange(1, 5) - 1;
+            digits.append(QLatin1Char(mode == 1 ? odd[pick] : even[pick]));
+        }
+    }
+    return digits;
+}
+
+QString connectionFileName()
+{
+    return u"SUN_"_qs + randomLetters(4, 2) + randomDigits(4, 2) + u".SUN"_qs;
+}
+
+QString clientCommandLine(const QString& path, const QString& connectionMode)
+{
+    return u"mstsc.exe "_qs + path + u" /"_qs + connectionMode;
+}
+
+bool writeConnectionFile(int row, const HostListModel& model, ConnectionSettings& settings, QString& error)
+{
+    const HostEntry entry = readHostEntry(model, row);
+    const HostAndPort target = splitAddress(entry.address);
+    settings.address = target.host;
+    settings.port = target.port;
+    settings.userName = entry.userName;
+    settings.passwordBlob = makePasswordBlob(entry.password);
+    const QString text = buildConnectionText(settings);
+
+    QString folder;
+    if (!connectionFileFolder(folder, error)) {
+        return false;
+    }
+    g_lastLaunchFilePath = QDir::toNativeSeparators(folder + connectionFileName());
+    QString writeError;
+    writeOwnerOnlyFile(g_lastLaunchFilePath, encodeGb18030(text), writeError);  // the client reports a missing file
+    return true;
+}
+
+QString lastLaunchFilePath()
+{
+    return g_lastLaunchFilePath;
+}
+
+void launchSelectedHost(int selectedRow, const HostListModel& model, ConnectionSettings& settings)
+{
+    if (selectedRow == -1) {
+        prompts().messageBox(u"您还未选择要连接的主机!"_qs, Prompts::Buttons::Ok);
+        return;
+    }
+    QString error;
+    if (!writeConnectionFile(selectedRow, model, settings, error)) {
+        prompts().messageBox(u"无法写入连接文件："_qs + error, Prompts::Buttons::Ok);
+        return;
+    }
+    if (!processStarter().start(clientCommandLine(g_lastLaunchFilePath, settings.connectionMode), error)) {
+        prompts().messageBox(u"无法启动远程桌面客户端："_qs + error, Prompts::Buttons::Ok);
+    }
+}
+
+} // namespace hostrune

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "core/ConnectionSettings.h"
+#include "core/HostListModel.h"
+
+#include <QString>
+
+namespace hostrune {
+
+// An integer in low..high inclusive drawn from the processor's time-stamp counter (a high-resolution
+// clock where there is none); 0 when high is below low. No state, no seed.
+int randomInRange(int low, int high);
+// `count` ASCII letters: mode 0 lower case, 1 upper case, otherwise each letter's case at random.
+QString randomLetters(int count, int mode);
+// `count` digits: mode 0 any digit, 1 odd digits, otherwise even digits.
+QString randomDigits(int count, int mode);
+// "SUN_" + four letters of either case + four even digits + ".SUN".
+QString connectionFileName();
+
+// "mstsc.exe " + path + " /" + connectionMode, exactly (the path is not quoted).
+QString clientCommandLine(const QString& path, const QString& connectionMode);
+
+// Copies row `row` of `model` into the launch target of `settings` (address and port, user name, a fresh
+// password blob), builds the connection text and writes its GB18030 bytes to a new file in the connection
+// folder. The path is remembered as the launch file path. False with a reason only when there is no folder
+// to write to; a failed write is not reported (the client is started all the same).
+bool writeConnectionFile(int row, const HostListModel& model, ConnectionSettings& settings, QString& error);
+// The path of the file written by the last launch; empty before the first.
+QString lastLaunchFilePath();
+
+// Handler of a double-click on the host list: `selectedRow` is the list's selected row, -1 when none.
+// Without a row it says so and touches nothing; otherwise it writes the connection file and starts the
+// Remote Desktop client through processStarter(), telling the user when no client can be started.
+void launchSelectedHost(int selectedRow, const HostListModel& model, ConnectionSettings& settings);
+
+} // namespace hostrune

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+
+namespace hostrune {
+
+// The folder connection files go to, ending in "/": the user's temporary folder on Windows, a folder of
+// the user's own below it elsewhere (made without following links, refused when someone else planted it).
+// False with a reason when no such folder can be had.
+bool connectionFileFolder(QString& folder, QString& error);
+
+// Creates or empties `path` and writes `bytes`, readable by the owner only where the system has modes;
+// never follows a link at the last component. False with a reason.
+bool writeOwnerOnlyFile(const QString& path, QByteArrayView bytes, QString& error);
+
+} // namespace hostrune

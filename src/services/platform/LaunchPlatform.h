@@ -1,0 +1,33 @@
+#pragma once
+
+// What differs between systems for a launch: data protection, the private folder for connection files
+// and the start of the Remote Desktop client. Plain C++ types only (paths and messages in UTF-8), so the
+// Windows files compile without Qt; the Qt-typed adaptors live in the shared services files.
+
+#include <string>
+#include <vector>
+
+namespace hostrune::platform {
+
+using Bytes = std::vector<unsigned char>;
+
+// Protects `data` for the current user. `keyFolder` is where a per-user key lives on systems without a
+// user-bound protection service (created on first use); Windows ignores it. False with a reason on failure.
+bool protectData(const Bytes& data, const std::string& keyFolder, Bytes& blob, std::string& error);
+// The reverse of protectData; false when the blob was altered, cut or made with another key.
+bool unprotectData(const Bytes& blob, const std::string& keyFolder, Bytes& data, std::string& error);
+
+// The folder connection files are written to, ending in a separator. `temporaryFolder` ends in one.
+// On Windows the user's temporary folder itself; elsewhere a folder of the user's own below it, made
+// without following links and refused when another user owns it or can reach into it.
+bool prepareConnectionFolder(const std::string& temporaryFolder, std::string& folder, std::string& error);
+// Creates or empties `path` and writes `bytes`; readable by the owner only where the system has modes.
+// Never follows a link at the last component.
+bool writeOwnerOnlyFile(const std::string& path, const std::string& bytes, std::string& error);
+
+// Carries out a client command line "mstsc.exe <file> /<mode>". Windows starts it as it is and waits at
+// most 1000 ms for the client to become ready for input. Elsewhere the Remote Desktop bridge from
+// `programDirectory` is started detached on the file and mode. True once the client (or bridge) runs.
+bool startClientCommandLine(const std::string& commandLine, const std::string& programDirectory, std::string& error);
+
+} // namespace hostrune::platform

@@ -1,0 +1,17 @@
+#pragma once
+
+// Small POSIX file helpers shared by the POSIX platform files (not compiled elsewhere).
+
+#include <cstddef>
+#include <string>
+
+namespace hostrune::platform {
+
+// Makes `path` as a folder with mode 0700 unless it exists, then checks it without following links:
+// it must be a real folder owned by this user that no one else can enter. False with a reason otherwise.
+bool ensurePrivateFolder(const std::string& path, std::string& error);
+
+bool writeFully(int fd, const void* data, std::size_t size);
+bool readFully(int fd, void* data, std::size_t size);
+
+} // namespace hostrune::platform
