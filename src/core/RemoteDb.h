@@ -4,6 +4,7 @@
 #include "core/HostEntry.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 
@@ -32,7 +33,20 @@ struct RemoteDbSaveResult {
 // configuration folder.
 QString remoteDbPath();
 
+// The same, from the whole file's bytes in memory; never touches the disk. An Unreadable result here
+// has set nothing aside (the file loader does that).
+RemoteDbLoadResult loadRemoteDbFromBytes(QByteArrayView fileBytes, HostListModel& model,
+                                         ConnectionSettings& settings);
+// The exact bytes a save writes: the two-line value file holding the enciphered document.
+QByteArray remoteDbFileBytes(const HostListModel& model, const ConnectionSettings& settings);
+// The document before enciphering, as GB18030 bytes.
+QByteArray remoteDbXml(const HostListModel& model, const ConnectionSettings& settings);
+// Where Remote.db goes for a given program folder and user configuration folder.
+QString remoteDbPathIn(const QString& programDir, const QString& configDir);
+
 // Appends the stored hosts to `model` (status column left empty) and overwrites the stored settings.
+// A file that exists but cannot be read is renamed "Remote.db.unreadable-<yyyyMMdd-HHmmss>" first, so
+// that the next save cannot overwrite the user's hosts with an empty list.
 RemoteDbLoadResult loadRemoteDb(const QString& path, HostListModel& model, ConnectionSettings& settings);
 // Rewrites the file whole and atomically from the rows (columns 0, 1 and 3) and the saved settings.
 RemoteDbSaveResult saveRemoteDb(const QString& path, const HostListModel& model, const ConnectionSettings& settings);

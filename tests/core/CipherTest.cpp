@@ -1,5 +1,7 @@
 #include "core/Cipher.h"
 
+#include "TestPrinters.h"
+
 #include <gtest/gtest.h>
 
 #include <QByteArray>

@@ -1,5 +1,7 @@
 #include "core/HostListModel.h"
 
+#include "TestPrinters.h"
+
 #include <gtest/gtest.h>
 
 #include <QColor>

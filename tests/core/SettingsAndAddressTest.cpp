@@ -1,6 +1,8 @@
 #include "core/AddressRules.h"
 #include "core/ConnectionSettings.h"
 
+#include "TestPrinters.h"
+
 #include <gtest/gtest.h>
 
 using namespace hostrune;

@@ -1,0 +1,359 @@
+#include "core/Cipher.h"
+#include "core/HostListModel.h"
+#include "core/RemoteDb.h"
+#include "services/Gb18030.h"
+#include "services/IniFile.h"
+#include "services/Paths.h"
+#include "TestPrinters.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#if defined(Q_OS_UNIX)
+#include <csignal>
+#include <sys/resource.h>
+#endif
+
+using namespace hostrune;
+using Status = RemoteDbLoadResult::Status;
+
+namespace {
+
+const QByteArray kKey = QByteArrayLiteral("MoxRudo47392");
+
+QByteArray readFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+// A whole stored file holding `xml` (given as text, stored as GB18030).
+QByteArray fileWithXml(const QString& xml) {
+    return buildSingleValueIni(QStringLiteral("配置信息"), QStringLiteral("主机参数"),
+                               QString::fromLatin1(encryptToHex(encodeGb18030(xml), kKey)));
+}
+
+ConnectionSettings defaults() {
+    ConnectionSettings s;
+    applySettingsDefaults(s);
+    return s;
+}
+
+QList<HostEntry> rowsOf(const HostListModel& model) {
+    QList<HostEntry> rows;
+    for (int i = 0; i < model.rowCount(); ++i) {
+        rows << model.entry(i);
+    }
+    return rows;
+}
+
+std::string describe(const QList<HostEntry>& rows) {
+    QStringList parts;
+    for (const HostEntry& e : rows) {
+        parts << QStringLiteral("[%1|%2|%3|%4]").arg(e.address, e.userName, e.status, e.password);
+    }
+    return parts.join(QLatin1Char(' ')).toStdString();
+}
+
+QStringList savedSettings(const ConnectionSettings& s) {
+    return {s.desktopWidth, s.desktopHeight, s.screenMode,  s.colorDepth,     s.keyboardHook,
+            s.drivesToRedirect, s.audioMode, s.connectionMode, s.startupAuth, s.startupPassword};
+}
+
+QString dataFile(const char* name) { return QStringLiteral(HOSTRUNE_TEST_DATA "/") + QLatin1String(name); }
+
+} // namespace
+
+// Files written by the earlier program load, and saving what was loaded writes them again byte for byte.
+TEST(RemoteDb, ExistingFilesLoadAndSaveIdentically) {
+    struct Case {
+        const char* file;
+        QList<HostEntry> rows;
+        QStringList settings;
+        int blankRowAt;  // the gap in the file's numbers came from a blank row there (-1: none)
+    };
+    const QStringList defaultSettings = savedSettings(defaults());
+    const Case cases[] = {
+        {"remote-empty.db", {}, defaultSettings, -1},
+        {"remote-one-host.db", {{"127.0.0.5:3390", "administrator", "", ""}}, defaultSettings, -1},
+        {"remote-escapes.db",
+         {{"127.0.0.8:3389", "管理员", "", "a<b>&\"c'"}, {"127.0.0.9", "用户二", "", "密码"}},
+         {"1280", "720", "2", "24", "1", "*", "0", "Admin", "1", "启动"},
+         1},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const QByteArray original = readFile(dataFile(c.file));
+        ASSERT_FALSE(original.isEmpty());
+        const QString path = dir.filePath(QStringLiteral("Remote.db"));
+        writeFile(path, original);
+
+        HostListModel model;
+        ConnectionSettings settings = defaults();
+        const RemoteDbLoadResult loaded = loadRemoteDb(path, model, settings);
+        EXPECT_EQ(loaded.status, Status::Loaded);
+        EXPECT_EQ(loaded.hostCount, c.rows.size());
+        const QList<HostEntry> rows = rowsOf(model);
+        EXPECT_EQ(describe(rows), describe(c.rows));
+        EXPECT_EQ(savedSettings(settings), c.settings);
+
+        if (c.blankRowAt >= 0) {
+            model.deleteAll();
+            QList<HostEntry> withBlank = c.rows;
+            withBlank.insert(c.blankRowAt, HostEntry{" ", "ignored", "", "ignored"});
+            model.appendRows(withBlank);
+        }
+        const RemoteDbSaveResult saved = saveRemoteDb(path, model, settings);
+        ASSERT_TRUE(saved.ok) << saved.error.toStdString();
+        EXPECT_EQ(readFile(path), original);
+    }
+}
+
+TEST(RemoteDb, DocumentTextIsExact) {
+    HostListModel model;
+    model.appendRows({{"10.0.0.5:3390", "administrator", "在线", ""}});
+    const QString expected = QStringLiteral(
+        "<?xml version=\"1.0\" encoding=\"gb18030\"?>\r\n<主机参数>"
+        "\r\n\t<IP1>10.0.0.5:3390</IP1>\r\n\t<username1>administrator</username1>\r\n\t<password1/>"
+        "\r\n\t<分辨率:宽>1024</分辨率:宽>\r\n\t<分辨率:高>768</分辨率:高>\r\n\t<是否全屏>1</是否全屏>"
+        "\r\n\t<颜色深度>16</颜色深度>\r\n\t<键盘资源>2</键盘资源>\r\n\t<硬盘资源>0</硬盘资源>"
+        "\r\n\t<音频资源>2</音频资源>\r\n\t<连接方式>console</连接方式>\r\n\t<启动认证>0</启动认证>"
+        "\r\n\t<启动密码/>\r\n</主机参数>");
+    EXPECT_EQ(remoteDbXml(model, defaults()), encodeGb18030(expected));
+
+    // No hosts, defaults: 320 bytes of document, 960 characters of value, exactly two CR LF lines.
+    HostListModel empty;
+    EXPECT_EQ(remoteDbXml(empty, defaults()).size(), 320);
+    const QByteArray file = remoteDbFileBytes(empty, defaults());
+    const QByteArray head = encodeGb18030(QStringLiteral("[配置信息]\r\n主机参数="));
+    ASSERT_TRUE(file.startsWith(head));
+    ASSERT_TRUE(file.endsWith("\r\n"));
+    EXPECT_EQ(file.size() - head.size() - 2, 960);
+    EXPECT_EQ(file.count("\r\n"), 2);
+}
+
+TEST(RemoteDb, SaveAndLoadKeepTheRowsTheReaderSees) {
+    HostListModel model;
+    model.appendRows({
+        {"  10.0.0.1  ", " user ", "在线", "p w"},
+        {" ", "skipped", "", "skipped"},
+        {"", "skipped too", "", ""},
+        {"h<&>\"'", "用户\t名", "", "<![CDATA[x]]>&amp;"},
+        {"  ", "", "", ""},
+        {"a\r\nb", "管理员", "", "密码\U00020000"},  // inner line break; a character beyond GBK
+    });
+    ConnectionSettings settings = defaults();
+    settings.colorDepth = "8";
+    settings.startupPassword = " 口令 ";
+    settings.connectionMode = "";
+
+    const QByteArray xml = remoteDbXml(model, settings);
+    const QString text = decodeGb18030(xml).text;
+    EXPECT_TRUE(text.contains(QStringLiteral("<IP4>h&lt;&amp;&gt;&quot;&apos;</IP4>")));
+    EXPECT_TRUE(text.contains(QStringLiteral("<IP5>  </IP5>\r\n\t<username5/>\r\n\t<password5/>")));
+    EXPECT_TRUE(text.contains(QStringLiteral("<连接方式/>")));
+    EXPECT_FALSE(text.contains(QStringLiteral("IP2")));
+    EXPECT_FALSE(text.contains(QStringLiteral("IP3")));
+
+    HostListModel back;
+    ConnectionSettings loaded = defaults();
+    const RemoteDbLoadResult result = loadRemoteDbFromBytes(remoteDbFileBytes(model, settings), back, loaded);
+    ASSERT_EQ(result.status, Status::Loaded);
+    // Blank rows are gone, blanks at both ends are trimmed, the status column is not stored.
+    const QList<HostEntry> expected = {
+        {"10.0.0.1", "user", "", "p w"},
+        {"h<&>\"'", "用户\t名", "", "<![CDATA[x]]>&amp;"},
+        {"", "", "", ""},
+        {"a\r\nb", "管理员", "", "密码\U00020000"},
+    };
+    EXPECT_EQ(describe(rowsOf(back)), describe(expected));
+    settings.startupPassword = "口令";
+    EXPECT_EQ(savedSettings(loaded), savedSettings(settings));
+}
+
+TEST(RemoteDb, ReaderRules) {
+    const QString settingsTail = QStringLiteral("<颜色深度>8</颜色深度></主机参数>");
+    struct Case {
+        const char* what;
+        QString xml;
+        QList<HostEntry> rows;
+        QString colorDepth;
+    };
+    const Case cases[] = {
+        {"any order, comments, blanks, no declaration",
+         "<!-- c --><主机参数>\n <password1>p</password1><!--x--><颜色深度> 24 </颜色深度>\n\n"
+         "<username1>u</username1>   <IP1>h</IP1></主机参数>",
+         {{"h", "u", "", "p"}}, "24"},
+        {"first element of a name wins; later settings elements are never seen",
+         "<主机参数><IP1>first</IP1><IP1>second</IP1><颜色深度>24</颜色深度><颜色深度>32</颜色深度></主机参数>",
+         {{"first", "", "", ""}}, "24"},
+        {"ascending numbers, gaps close, past 1000",
+         "<主机参数><IP1001>c</IP1001><IP7>b</IP7><IP2>a</IP2><IP123456>d</IP123456>" + settingsTail,
+         {{"a", "", "", ""}, {"b", "", "", ""}, {"c", "", "", ""}, {"d", "", "", ""}}, "8"},
+        {"only names the saver writes count",
+         "<主机参数><IP01>x</IP01><IP0>x</IP0><IP>x</IP><ip1>x</ip1><IP1a>x</IP1a><username2>u</username2>"
+         "<a><IP3>nested</IP3></a>" + settingsTail,
+         {}, "8"},
+        {"entities, CDATA, character references",
+         "<主机参数><IP1> &lt;&gt;&amp;&apos;&quot;&amp;lt; </IP1><username1><![CDATA[ <raw> &amp; ]]></username1>"
+         "<password1>&#65;&nbsp;</password1></主机参数>",
+         {{"<>&'\"&lt;", " <raw> &amp; ", "", "&#65;&nbsp;"}}, "16"},
+        {"empty and self-closing elements", "<主机参数><IP1/><username1></username1><password1>  </password1></主机参数>",
+         {{"", "", "", ""}}, "16"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HostListModel model;
+        ConnectionSettings settings = defaults();
+        const RemoteDbLoadResult result = loadRemoteDbFromBytes(fileWithXml(c.xml), model, settings);
+        EXPECT_EQ(result.status, Status::Loaded);
+        EXPECT_EQ(describe(rowsOf(model)), describe(c.rows));
+        EXPECT_EQ(settings.colorDepth, c.colorDepth);
+        EXPECT_EQ(settings.desktopWidth, "1024") << "a missing element keeps its default";
+    }
+}
+
+// More than 1000 hosts survive a save and a load, in order.
+TEST(RemoteDb, LargeListsSurvive) {
+    HostListModel model;
+    QList<HostEntry> hosts;
+    for (int i = 0; i < 2500; ++i) {
+        hosts.append({QStringLiteral("127.0.%1.%2").arg(i / 250).arg(i % 250 + 1), QStringLiteral("u%1").arg(i), {},
+                      QStringLiteral("p%1").arg(i)});
+    }
+    model.appendRows(hosts);
+    HostListModel back;
+    ConnectionSettings settings = defaults();
+    const RemoteDbLoadResult result = loadRemoteDbFromBytes(remoteDbFileBytes(model, settings), back, settings);
+    EXPECT_EQ(result.hostCount, 2500);
+    EXPECT_EQ(describe(rowsOf(back)), describe(hosts));
+}
+
+// Nothing to read is "Missing"; something that cannot be read is "Unreadable", loads nothing and is set
+// aside under a dated name before a save can replace it.
+TEST(RemoteDb, UnreadableFilesAreSetAsideNeverOverwritten) {
+    const QByteArray good = readFile(dataFile("remote-escapes.db"));
+    const QByteArray otherKey =
+        buildSingleValueIni("配置信息", "主机参数",
+                            QString::fromLatin1(encryptToHex(encodeGb18030(u"<主机参数><IP1>h</IP1></主机参数>"), "other")));
+    // One changed digit in the root's opening "<" (byte 42, after the declaration and a line break).
+    QByteArray altered = good;
+    const qsizetype digit = good.indexOf('=') + 1 + 42 * 3;
+    altered[digit] = altered[digit] == 'A' ? 'B' : 'A';
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        Status status;
+    };
+    const Case cases[] = {
+        {"empty file", {}, Status::Missing},
+        {"no key", encodeGb18030(QStringLiteral("[配置信息]\r\n其他=1\r\n")), Status::Missing},
+        {"other key", otherKey, Status::Unreadable},
+        {"cut", good.left(good.size() / 2), Status::Unreadable},
+        {"altered", altered, Status::Unreadable},
+        {"not hex", encodeGb18030(QStringLiteral("[配置信息]\r\n主机参数=hello world\r\n")), Status::Unreadable},
+        {"not XML", fileWithXml("just text"), Status::Unreadable},
+        {"other root", fileWithXml("<root><IP1>h</IP1></root>"), Status::Unreadable},
+        {"unclosed element", fileWithXml("<主机参数><IP1>h</IP1><username1>u</主机参数>"), Status::Unreadable},
+    };
+    ASSERT_FALSE(good.isEmpty());
+    const QRegularExpression asideName(QStringLiteral("^Remote\\.db\\.unreadable-\\d{8}-\\d{6}(-\\d+)?$"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Remote.db"));
+        writeFile(path, c.bytes);
+
+        HostListModel model;
+        model.appendRows({{"kept", "", "", ""}});
+        ConnectionSettings settings = defaults();
+        settings.colorDepth = "32";
+        const RemoteDbLoadResult result = loadRemoteDb(path, model, settings);
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_EQ(model.rowCount(), 1) << "nothing loaded";
+        EXPECT_EQ(settings.colorDepth, "32") << "nothing loaded";
+
+        if (c.status == Status::Unreadable) {
+            ASSERT_FALSE(result.setAsidePath.isEmpty());
+            EXPECT_TRUE(asideName.match(QFileInfo(result.setAsidePath).fileName()).hasMatch())
+                << result.setAsidePath.toStdString();
+            EXPECT_EQ(readFile(result.setAsidePath), c.bytes);
+            EXPECT_FALSE(QFileInfo::exists(path));
+            ASSERT_TRUE(saveRemoteDb(path, model, settings).ok);
+            EXPECT_EQ(readFile(result.setAsidePath), c.bytes) << "the save left the set-aside file alone";
+            // A second failure the same second gets a name of its own.
+            writeFile(path, c.bytes);
+            const RemoteDbLoadResult again = loadRemoteDb(path, model, settings);
+            EXPECT_NE(again.setAsidePath, result.setAsidePath);
+            EXPECT_EQ(readFile(again.setAsidePath), c.bytes);
+        } else {
+            EXPECT_TRUE(result.setAsidePath.isEmpty());
+            EXPECT_EQ(readFile(path), c.bytes);
+        }
+    }
+    QTemporaryDir dir;
+    HostListModel model;
+    ConnectionSettings settings;
+    EXPECT_EQ(loadRemoteDb(dir.filePath("Remote.db"), model, settings).status, Status::Missing);
+}
+
+TEST(RemoteDb, FailedSaveIsReportedAndLeavesThePreviousFileWhole) {
+    QTemporaryDir dir;
+    HostListModel model;
+    QList<HostEntry> hosts;
+    for (int i = 0; i < 200; ++i) {
+        hosts.append({QStringLiteral("127.0.0.%1").arg(i % 250 + 1), "administrator", {}, "secret"});
+    }
+    model.appendRows(hosts);
+
+    // A folder that cannot be made.
+    writeFile(dir.filePath("plain-file"), "x");
+    const RemoteDbSaveResult noFolder = saveRemoteDb(dir.filePath("plain-file/Remote.db"), model, defaults());
+    EXPECT_FALSE(noFolder.ok);
+    EXPECT_FALSE(noFolder.error.isEmpty());
+
+#if defined(Q_OS_UNIX)
+    // The disk fills up half-way through the new content (simulated by a file-size limit).
+    const QString path = dir.filePath("Remote.db");
+    const QByteArray previous = readFile(dataFile("remote-one-host.db"));
+    writeFile(path, previous);
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const RemoteDbSaveResult full = saveRemoteDb(path, model, defaults());
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(full.ok);
+    EXPECT_FALSE(full.error.isEmpty());
+    EXPECT_EQ(readFile(path), previous);
+    QStringList files = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+    files.sort();
+    EXPECT_EQ(files, (QStringList{"Remote.db", "plain-file"}))
+        << "no half-written file left behind";
+#endif
+}
+
+TEST(RemoteDb, PathFollowsTheWritableFolder) {
+    QTemporaryDir program;
+    QTemporaryDir config;
+    EXPECT_EQ(remoteDbPathIn(program.path(), config.path()), program.path() + "/Remote.db");
+    const QString gone = program.filePath("no-such-folder");
+    EXPECT_EQ(remoteDbPathIn(gone, config.path()), config.path() + "/Remote.db");
+    // The test program's own folder is writable, so the file sits beside it.
+    EXPECT_EQ(remoteDbPath(), programDirectory() + "/Remote.db");
+}
