@@ -1,1 +1,6 @@
-int main() { return 0; }
+#include "shell/StartProgram.h"
+
+int main(int argc, char** argv)
+{
+    return hostrune::startProgram(argc, argv);
+}

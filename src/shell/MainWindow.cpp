@@ -1,0 +1,359 @@
+#include "shell/MainWindow.h"
+
+#include "core/ConnectionSettings.h"
+#include "core/HostListModel.h"
+#include "core/RemoteDb.h"
+#include "hosts/MonitorTimer.h"
+#include "launch/Launch.h"
+#include "services/Clock.h"
+#include "services/Paths.h"
+#include "services/Prompts.h"
+#include "shell/ClockText.h"
+#include "shell/ParametersWindow.h"
+#include "shell/PasswordWindow.h"
+#include "shell/Skin.h"
+#include "shell/StartupLock.h"
+
+#include <QCloseEvent>
+#include <QCursor>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QIcon>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSortFilterProxyModel>
+#include <QStatusBar>
+#include <QTimer>
+#include <QTreeView>
+
+namespace hostrune {
+
+namespace {
+
+// The client area below the menu bar; the controls sit at fixed places inside it.
+constexpr int kClientWidth = 770;
+constexpr int kClientHeight = 572;
+
+QGroupBox* addToolGroup(QWidget* parent, const char* name, const QString& caption, int y, QLineEdit*& edit,
+                        const char* editName, QPushButton*& button, const char* buttonName,
+                        const QString& buttonCaption, int buttonX)
+{
+    auto* group = new QGroupBox(caption, parent);
+    group->setObjectName(QString::fromUtf8(name));
+    group->setGeometry(472, y, 288, 64);
+    edit = new QLineEdit(group);
+    edit->setObjectName(QString::fromUtf8(editName));
+    edit->setGeometry(8, 24, 205, 24);
+    button = new QPushButton(buttonCaption, group);
+    button->setObjectName(QString::fromUtf8(buttonName));
+    button->setGeometry(buttonX, 24, 56, 24);
+    return group;
+}
+
+QAction* addCommand(QMenu* menu, const QString& caption)
+{
+    QAction* action = menu->addAction(caption);
+    action->setObjectName(caption);
+    return action;
+}
+
+QMenu* addMenu(QMenuBar* bar, const QString& caption)
+{
+    QMenu* menu = bar->addMenu(caption);
+    menu->setObjectName(caption);
+    return menu;
+}
+
+} // namespace
+
+MainWindow::MainWindow(ConnectionSettings& settings, const QString& remoteDbPath, QWidget* parent)
+    : QMainWindow(parent), m_settings(settings), m_remoteDbPath(remoteDbPath)
+{
+    setObjectName(QStringLiteral("MainWindow"));
+    setWindowTitle(QStringLiteral("Hostrune_V1.0Brellin版2015"));
+    setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+    move(50, 50);
+    m_model = new HostListModel(this);
+    createControls();
+    createMenus();
+}
+
+MainWindow::~MainWindow()
+{
+    saveOnDestroy();
+    if (m_trayIcon)
+        m_trayIcon->hide();
+}
+
+void MainWindow::createControls()
+{
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
+    client->setFixedSize(kClientWidth, kClientHeight);
+    setCentralWidget(client);
+
+    m_hostList = new QTreeView(client);
+    m_hostList->setObjectName(QStringLiteral("超级列表框1"));
+    m_hostList->setGeometry(0, 8, 464, 536);
+    m_hostList->setRootIsDecorated(false);
+    m_hostList->setUniformRowHeights(true);
+    m_hostList->setItemsExpandable(false);
+    m_hostList->setAllColumnsShowFocus(true);
+    m_hostList->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_hostList->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_hostList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_hostList->setAlternatingRowColors(true);
+    m_hostList->header()->setStretchLastSection(false);
+    m_hostList->header()->setSectionsMovable(false);
+    // Sorting only reorders the view: the model keeps the order of loading and adding, which is the saved order.
+    m_sortedHosts = new QSortFilterProxyModel(this);
+    m_sortedHosts->setSourceModel(m_model);
+    m_sortedHosts->setSortLocaleAware(true);
+    m_hostList->setModel(m_sortedHosts);
+    connect(m_hostList, &QTreeView::doubleClicked, this, &MainWindow::onHostDoubleClicked);
+
+    addToolGroup(client, "分组框1", QStringLiteral("Ping测试"), 8, m_pingEdit, "Ping_编辑框", m_pingButton,
+                 "Ping_按钮", QStringLiteral("Ping"), 224);
+    addToolGroup(client, "分组框2", QStringLiteral("Telnet测试"), 72, m_telnetEdit, "Telnet_编辑框",
+                 m_telnetButton, "Telnet_按钮", QStringLiteral("Telnet"), 224);
+    addToolGroup(client, "分组框3", QStringLiteral("网址定位Ip"), 136, m_domainEdit, "域名IP_编辑框",
+                 m_domainButton, "查询网站IP_按钮", QStringLiteral("查询"), 224);
+    addToolGroup(client, "分组框5", QStringLiteral("本机公网Ip"), 200, m_publicIpEdit, "公网IP_编辑框",
+                 m_publicIpButton, "查询公网IP_按钮", QStringLiteral("查询"), 226);
+
+    auto* outputFrame = new QGroupBox(QStringLiteral("输出窗口"), client);
+    outputFrame->setObjectName(QStringLiteral("分组框4"));
+    outputFrame->setGeometry(472, 272, 288, 280);
+    m_output = new QPlainTextEdit(client);
+    m_output->setObjectName(QStringLiteral("输出_编辑框"));
+    m_output->setGeometry(476, 296, 276, 240);
+    m_output->setReadOnly(true);
+    m_output->raise();
+
+    auto* statusBar = new QStatusBar(client);
+    statusBar->setObjectName(QStringLiteral("状态条1"));
+    statusBar->setSizeGripEnabled(false);
+    statusBar->setGeometry(0, kClientHeight - 24, kClientWidth, 24);
+    m_clockLabel = new QLabel(client);
+    m_clockLabel->setObjectName(QStringLiteral("时间_透明标签"));
+    m_clockLabel->setGeometry(7, 552, 209, 16);
+    m_clockLabel->raise();
+
+    m_clockTimer = new QTimer(this);
+    m_clockTimer->setObjectName(QStringLiteral("时间_时钟"));
+    connect(m_clockTimer, &QTimer::timeout, this, &MainWindow::updateClock);
+    m_monitorTimer = new QTimer(this);
+    m_monitorTimer->setObjectName(QStringLiteral("检测是否在线_时钟"));
+    connect(m_monitorTimer, &QTimer::timeout, this, &MainWindow::onMonitorTick);
+
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void MainWindow::createMenus()
+{
+    QMenuBar* bar = menuBar();
+    bar->setObjectName(QStringLiteral("菜单栏"));
+
+    QMenu* hosts = addMenu(bar, QStringLiteral("主机管理"));
+    connect(addCommand(hosts, QStringLiteral("添加主机")), &QAction::triggered, this,
+            [this] { openAddHost(hostContext()); });
+    connect(addCommand(hosts, QStringLiteral("修改主机")), &QAction::triggered, this,
+            [this] { openEditHost(hostContext()); });
+    connect(addCommand(hosts, QStringLiteral("删除主机")), &QAction::triggered, this,
+            [this] { deleteSelectedHost(hostContext()); });
+    connect(addCommand(hosts, QStringLiteral("全部删除")), &QAction::triggered, this,
+            [this] { deleteAllHosts(hostContext()); });
+    connect(addCommand(hosts, QStringLiteral("批量导入")), &QAction::triggered, this,
+            [this] { importHosts(hostContext()); });
+    connect(addCommand(hosts, QStringLiteral("刷新列表")), &QAction::triggered, this,
+            [this] { refreshHostList(hostContext()); });
+    connect(addCommand(hosts, QStringLiteral("立即保存")), &QAction::triggered, this, [this] { saveNow(); });
+
+    QMenu* parameters = addMenu(bar, QStringLiteral("连接参数"));
+    connect(addCommand(parameters, QStringLiteral("参数设置")), &QAction::triggered, this,
+            [this] { openParametersWindow(m_settings, this); });
+
+    QMenu* lock = addMenu(bar, QStringLiteral("启动密码"));
+    connect(addCommand(lock, QStringLiteral("设置密码")), &QAction::triggered, this, [this] {
+        PasswordWindow window(m_settings, this);
+        window.exec();
+    });
+    connect(addCommand(lock, QStringLiteral("取消密码启动")), &QAction::triggered, this,
+            [this] { cancelStartupPassword(m_settings); });
+    connect(addCommand(lock, QStringLiteral("联系作者找回启动密码")), &QAction::triggered, this, &showRecoveryMessage);
+
+    QMenu* help = addMenu(bar, QStringLiteral("使用方法"));
+    connect(addCommand(help, QStringLiteral("如何使用主机管理")), &QAction::triggered, this, &showHostHelp);
+    connect(addCommand(help, QStringLiteral("如何批量导入主机")), &QAction::triggered, this, &showImportHelp);
+    connect(addCommand(help, QStringLiteral("本软件简要说明(必读)")), &QAction::triggered, this, &showAbout);
+
+    // Only the tray icon pops this one up; it never stands in the menu bar.
+    m_trayMenu = new QMenu(QStringLiteral("托盘菜单"), this);
+    m_trayMenu->setObjectName(QStringLiteral("托盘菜单"));
+    connect(addCommand(m_trayMenu, QStringLiteral("显示程序")), &QAction::triggered, this,
+            &MainWindow::showMainWindow);
+    connect(addCommand(m_trayMenu, QStringLiteral("退出程序")), &QAction::triggered, this, &MainWindow::confirmExit);
+}
+
+bool MainWindow::initMainWindow()
+{
+    adjustSkinAero(this);
+
+    m_trayIcon = new QSystemTrayIcon(QIcon(QStringLiteral(":/hostrune/tray.ico")), this);
+    m_trayIcon->setObjectName(QStringLiteral("托盘图标"));
+    QString tip = QStringLiteral("Hostrune\r\nbyTavrel");
+#ifndef Q_OS_WIN
+    tip.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+#endif
+    m_trayIcon->setToolTip(tip);
+    connect(m_trayIcon, &QSystemTrayIcon::activated, this, &MainWindow::onTrayEvent);
+    m_trayIcon->show();
+
+    // The width is part of the fixed client area (770).
+    m_pingEdit->setFocus();
+    updateClock();
+    m_clockTimer->start(1000);
+    setTimerPeriod(m_monitorTimer, kMonitorRearmPeriod);
+
+    m_hostList->header()->resizeSection(HostListModel::AddressColumn, 225);
+    m_hostList->header()->resizeSection(HostListModel::UserNameColumn, 145);
+    m_hostList->header()->resizeSection(HostListModel::StatusColumn, 80);
+    // The password column is there for every row but never shown.
+    m_hostList->header()->resizeSection(HostListModel::PasswordColumn, 0);
+    m_hostList->setColumnHidden(HostListModel::PasswordColumn, true);
+    // Until a header is clicked the rows stand in the order of loading and adding.
+    m_hostList->header()->setSortIndicator(-1, Qt::AscendingOrder);
+    m_hostList->setSortingEnabled(true);
+
+    m_importFolder = desktopFolder();
+    applySettingsDefaults(m_settings);
+
+    const RemoteDbLoadResult loaded = loadRemoteDb(m_remoteDbPath, *m_model, m_settings);
+    if (loaded.status == RemoteDbLoadResult::Status::Unreadable) {
+        const QString where = loaded.setAsidePath.isEmpty()
+            ? QStringLiteral("它无法移开，退出时会被新的配置覆盖。")
+            : QStringLiteral("原文件已另存为：\r\n") + loaded.setAsidePath;
+        prompts().messageBox(QStringLiteral("配置文件Remote.db无法读取，本次以空列表启动。\r\n") + where,
+                             Prompts::Buttons::Ok);
+    }
+
+    if (!checkStartupPassword(m_settings)) {
+        destroyWindow();
+        return false;
+    }
+
+    const int rows = m_model->rowCount();
+    for (int row = 0; row < rows; ++row)
+        m_model->writeCell(row, HostListModel::StatusColumn, QStringLiteral("检测中"));
+
+    show();
+    return true;
+}
+
+void MainWindow::updateClock()
+{
+    m_clockLabel->setText(clockText(currentLocalTime()));
+}
+
+void MainWindow::onMonitorTick()
+{
+    // Each pass puts the steady rhythm back; a change to the list brings the next pass forward again.
+    setTimerPeriod(m_monitorTimer, kMonitorSteadyPeriod);
+}
+
+void MainWindow::onTrayEvent(QSystemTrayIcon::ActivationReason reason)
+{
+    switch (reason) {
+    case QSystemTrayIcon::Trigger:
+    case QSystemTrayIcon::DoubleClick:
+        showMainWindow();
+        break;
+    case QSystemTrayIcon::Context:
+        m_trayMenu->popup(QCursor::pos());
+        break;
+    default:
+        break;
+    }
+}
+
+void MainWindow::showMainWindow()
+{
+    setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
+    show();
+    raise();
+    activateWindow();
+}
+
+bool MainWindow::confirmCloseRequest()
+{
+    return prompts().messageBox(QStringLiteral("确定要退出Hostrune？"), Prompts::Buttons::OkCancel) == Prompts::Ok;
+}
+
+void MainWindow::confirmExit()
+{
+    if (confirmCloseRequest())
+        destroyWindow();
+}
+
+void MainWindow::destroyWindow()
+{
+    if (m_ending)
+        return;
+    m_ending = true;
+    saveOnDestroy();
+    if (m_trayIcon)
+        m_trayIcon->hide();
+    hide();
+    deleteLater();
+}
+
+bool MainWindow::saveNow()
+{
+    const RemoteDbSaveResult saved = saveRemoteDb(m_remoteDbPath, *m_model, m_settings);
+    if (!saved.ok)
+        prompts().messageBox(QStringLiteral("保存失败：") + saved.error + QStringLiteral("\r\n") + saved.path,
+                             Prompts::Buttons::Ok);
+    return saved.ok;
+}
+
+void MainWindow::saveOnDestroy()
+{
+    if (m_saved)
+        return;
+    m_saved = true;
+    saveNow();
+}
+
+HostListContext MainWindow::hostContext()
+{
+    return HostListContext{this, m_hostList, m_model, m_monitorTimer};
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    event->ignore();
+    if (m_ending)
+        return;
+    if (confirmCloseRequest())
+        destroyWindow();
+}
+
+void MainWindow::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    // A minimised window lives in the tray only.
+    if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized))
+        hide();
+}
+
+void MainWindow::onHostDoubleClicked()
+{
+    launchSelectedHost(selectedRow(m_hostList), *m_model, m_settings);
+}
+
+} // namespace hostrune

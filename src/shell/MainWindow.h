@@ -1,0 +1,92 @@
+#pragma once
+
+#include "hosts/HostCommands.h"
+
+#include <QMainWindow>
+#include <QSystemTrayIcon>
+
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QSortFilterProxyModel;
+class QTimer;
+class QTreeView;
+
+namespace hostrune {
+
+struct ConnectionSettings;
+class HostListModel;
+
+// The main window: host list, network tools, output pane, clock, menus and the tray icon. It owns the host
+// rows for the whole run; Remote.db is read once by initMainWindow and written again when the window is
+// destroyed, whatever the cause.
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    MainWindow(ConnectionSettings& settings, const QString& remoteDbPath, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // The creation handler: runs the rest of the start-up and shows the window. False when the start-up
+    // password was wrong; the window has then been destroyed (deleteLater) and must not be used further.
+    bool initMainWindow();
+
+    void updateClock();
+    void onTrayEvent(QSystemTrayIcon::ActivationReason reason);
+    void showMainWindow();
+    // The question "确定要退出Hostrune？"; true when the user agreed.
+    bool confirmCloseRequest();
+    void confirmExit();
+    // Ends the window (and with it the program): saves Remote.db, takes the tray icon away, deletes later.
+    void destroyWindow();
+    // "立即保存": writes Remote.db now; a failure is told to the user. True when written.
+    bool saveNow();
+
+    HostListModel& model() { return *m_model; }
+    QTreeView* hostList() const { return m_hostList; }
+    QTimer* clockTimer() const { return m_clockTimer; }
+    QTimer* monitorTimer() const { return m_monitorTimer; }
+    QMenu* trayMenu() const { return m_trayMenu; }
+    QSystemTrayIcon* trayIcon() const { return m_trayIcon; }
+    HostListContext hostContext();
+    QString importFolder() const { return m_importFolder; }
+    QString remoteDbPath() const { return m_remoteDbPath; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void createControls();
+    void createMenus();
+    void onMonitorTick();
+    void onHostDoubleClicked();
+    void saveOnDestroy();
+
+    ConnectionSettings& m_settings;
+    QString m_remoteDbPath;
+    QString m_importFolder;
+    bool m_ending = false;
+    bool m_saved = false;
+
+    HostListModel* m_model = nullptr;
+    QSortFilterProxyModel* m_sortedHosts = nullptr;
+    QTreeView* m_hostList = nullptr;
+    QLineEdit* m_pingEdit = nullptr;
+    QPushButton* m_pingButton = nullptr;
+    QLineEdit* m_telnetEdit = nullptr;
+    QPushButton* m_telnetButton = nullptr;
+    QLineEdit* m_domainEdit = nullptr;
+    QPushButton* m_domainButton = nullptr;
+    QLineEdit* m_publicIpEdit = nullptr;
+    QPushButton* m_publicIpButton = nullptr;
+    QPlainTextEdit* m_output = nullptr;
+    QLabel* m_clockLabel = nullptr;
+    QTimer* m_clockTimer = nullptr;
+    QTimer* m_monitorTimer = nullptr;
+    QMenu* m_trayMenu = nullptr;
+    QSystemTrayIcon* m_trayIcon = nullptr;
+};
+
+} // namespace hostrune

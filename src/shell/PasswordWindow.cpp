@@ -1,0 +1,58 @@
+#include "shell/PasswordWindow.h"
+
+#include "core/ConnectionSettings.h"
+#include "services/Prompts.h"
+#include "shell/BannerPicture.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace hostrune {
+
+PasswordWindow::PasswordWindow(ConnectionSettings& settings, QWidget* parent)
+    : QDialog(parent), m_settings(settings)
+{
+    setObjectName(QStringLiteral("启动密码"));
+    setWindowTitle(QStringLiteral("启动密码"));
+    setFixedSize(380, 275);
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+
+    auto* picture = new QLabel(this);
+    picture->setObjectName(QStringLiteral("图片框1"));
+    picture->setGeometry(3, 6, 368, 88);
+    picture->setPixmap(bannerPicture(picture->size()));
+
+    auto* group = new QGroupBox(QStringLiteral("设置程序启动密码："), this);
+    group->setObjectName(QStringLiteral("分组框1"));
+    group->setGeometry(0, 104, 376, 136);
+
+    auto* label = new QLabel(QStringLiteral("启动密码："), group);
+    label->setObjectName(QStringLiteral("透明标签1"));
+    label->setGeometry(57, 36, 80, 24);
+
+    m_passwordEdit = new QLineEdit(group);
+    m_passwordEdit->setObjectName(QStringLiteral("编辑框1"));
+    m_passwordEdit->setGeometry(137, 37, 192, 24);
+    m_passwordEdit->setEchoMode(QLineEdit::Password);
+    m_passwordEdit->setMaxLength(30);
+
+    m_setButton = new QPushButton(QStringLiteral("设置密码"), group);
+    m_setButton->setObjectName(QStringLiteral("按钮1"));
+    m_setButton->setGeometry(140, 73, 80, 32);
+    m_setButton->setDefault(true);
+    connect(m_setButton, &QPushButton::clicked, this, &PasswordWindow::setPassword);
+
+    m_passwordEdit->setFocus();
+}
+
+void PasswordWindow::setPassword()
+{
+    m_settings.startupAuth = QStringLiteral("1");
+    m_settings.startupPassword = m_passwordEdit->text();
+    prompts().messageBox(QStringLiteral("密码已经设置成功！程序重启后生效！"), Prompts::Buttons::Ok);
+    accept();
+}
+
+} // namespace hostrune

@@ -1,0 +1,110 @@
+#include "shell/StartProgram.h"
+
+#include "core/ConnectionSettings.h"
+#include "core/RemoteDb.h"
+#include "services/Prompts.h"
+#include "shell/MainWindow.h"
+#include "shell/Skin.h"
+#include "shell/WidgetPrompts.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDateTime>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QPointer>
+#include <QTimer>
+#include <QTranslator>
+#include <QWindow>
+#include <cstdio>
+
+namespace hostrune {
+
+namespace {
+
+void printShownTime()
+{
+    std::printf("shown %lld\n", static_cast<long long>(QDateTime::currentMSecsSinceEpoch()));
+    std::fflush(stdout);
+}
+
+// Benchmark hook: with HOSTRUNE_REPORT_SHOWN=1 the program prints the wall-clock time (ms since the epoch) once
+// the main window has been exposed and its first frame handled.
+class ShownReporter : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, &printShownTime);
+        }
+        return false;
+    }
+};
+
+// Screenshot hook: HOSTRUNE_TRIGGER names a menu command (its caption) to run once the window is up.
+void triggerCommandLater(MainWindow* window, const QString& command)
+{
+    QTimer::singleShot(500, window, [window, command] {
+        if (auto* action = window->findChild<QAction*>(command))
+            action->trigger();
+    });
+}
+
+} // namespace
+
+MainWindow* loadMainWindow(ConnectionSettings& settings, const QString& remoteDbPath)
+{
+    auto* window = new MainWindow(settings, remoteDbPath);
+    if (!window->initMainWindow())
+        return nullptr;
+    return window;
+}
+
+int startProgram(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Hostrune"));
+    // Hiding in the tray and closing a message box must not end the program; only the main window does.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    QTranslator standardTexts;
+    if (standardTexts.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
+                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&standardTexts);
+
+    WidgetPrompts widgetPrompts;
+    setPrompts(&widgetPrompts);
+
+    static ConnectionSettings settings;
+    attachSkin(application);
+
+    const bool reportShown = qEnvironmentVariable("HOSTRUNE_REPORT_SHOWN") == QLatin1String("1");
+    ShownReporter reporter;
+    QPointer<MainWindow> window = loadMainWindow(settings, remoteDbPath());
+    int result = 0;
+    if (window) {
+        if (reportShown && window->windowHandle()) {
+            // The window may already be exposed on platforms that map it synchronously.
+            if (window->windowHandle()->isExposed())
+                QTimer::singleShot(0, &printShownTime);
+            else
+                window->windowHandle()->installEventFilter(&reporter);
+        }
+        const QString command = qEnvironmentVariable("HOSTRUNE_TRIGGER");
+        if (!command.isEmpty())
+            triggerCommandLater(window, command);
+        QObject::connect(window, &QObject::destroyed, &application, &QCoreApplication::quit);
+        result = application.exec();
+    }
+    // A window still alive here (the session ended the loop) is destroyed now, which saves Remote.db.
+    delete window.data();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    setPrompts(nullptr);
+    return result;
+}
+
+} // namespace hostrune

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+namespace hostrune {
+
+struct ConnectionSettings;
+
+// The texts of the menu "使用方法" and of the password recovery, shown as they stand.
+extern const QString kHostHelpText;
+extern const QString kImportHelpText;
+extern const QString kAboutText;
+extern const QString kSupportAddress;
+QString recoveryText();
+
+// Asks for the start-up password when the lock is on (startupAuth exactly "1"). True when start-up may go on;
+// on a wrong entry it has already said "密码错误" and the caller ends the program.
+bool checkStartupPassword(const ConnectionSettings& settings);
+
+// Handlers of the menu "启动密码" (besides "设置密码", which opens the PasswordWindow).
+void cancelStartupPassword(ConnectionSettings& settings);
+void showRecoveryMessage();
+
+// Handlers of the menu "使用方法".
+void showHostHelp();
+void showImportHelp();
+void showAbout();
+
+} // namespace hostrune

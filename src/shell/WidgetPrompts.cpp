@@ -1,0 +1,72 @@
+#include "shell/WidgetPrompts.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QWidget>
+
+namespace hostrune {
+
+namespace {
+
+QWidget* dialogParent()
+{
+    QWidget* active = QApplication::activeWindow();
+    return active && active->isVisible() ? active : nullptr;
+}
+
+// The texts keep Windows line breaks; a label would show the "\r" as a stray glyph elsewhere.
+QString displayText(const QString& text)
+{
+    QString shown = text;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return shown;
+}
+
+} // namespace
+
+int WidgetPrompts::messageBox(const QString& text, Buttons buttons)
+{
+    QMessageBox box(dialogParent());
+    box.setWindowTitle(QStringLiteral("信息："));
+    box.setText(displayText(text));
+    box.setTextFormat(Qt::PlainText);
+    box.setWindowModality(Qt::ApplicationModal);
+    if (buttons == Buttons::OkCancel) {
+        box.setIcon(QMessageBox::Question);
+        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+        box.setEscapeButton(QMessageBox::Cancel);
+    } else {
+        box.setIcon(QMessageBox::Information);
+        box.setStandardButtons(QMessageBox::Ok);
+    }
+    box.setDefaultButton(QMessageBox::Ok);
+    return box.exec() == QMessageBox::Ok ? Ok : Cancel;
+}
+
+bool WidgetPrompts::inputBox(const QString& prompt, const QString& title, QString& text, bool password)
+{
+    QInputDialog dialog(dialogParent());
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(displayText(prompt));
+    dialog.setTextValue(text);
+    dialog.setTextEchoMode(password ? QLineEdit::Password : QLineEdit::Normal);
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.setMinimumWidth(300);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    text = dialog.textValue();
+    return true;
+}
+
+std::optional<QString> WidgetPrompts::openFile(const QString& title, const QString& filter, const QString& folder)
+{
+    const QString path = QFileDialog::getOpenFileName(dialogParent(), title, folder, filter);
+    if (path.isEmpty())
+        return std::nullopt;
+    return path;
+}
+
+} // namespace hostrune

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "services/Prompts.h"
+
+namespace hostrune {
+
+// Prompts shown as real dialogs: message boxes captioned "信息：", a masked input box, the open-file dialog.
+// Each is modal for the whole program and centred over the active window when there is one.
+class WidgetPrompts : public Prompts {
+public:
+    int messageBox(const QString& text, Buttons buttons) override;
+    bool inputBox(const QString& prompt, const QString& title, QString& text, bool password) override;
+    std::optional<QString> openFile(const QString& title, const QString& filter, const QString& folder) override;
+};
+
+} // namespace hostrune
