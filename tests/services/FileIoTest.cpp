@@ -67,6 +67,9 @@ TEST(FileIo, DeleteAndPermissions) {
     ASSERT_TRUE(writeWholeFile(path, "x"));
     EXPECT_TRUE(setOwnerOnlyPermissions(path));
     EXPECT_EQ(QFile::permissions(path) & (QFileDevice::ReadOther | QFileDevice::ReadGroup), 0);
+    // Replacing the file keeps it private.
+    ASSERT_TRUE(writeFileAtomic(path, "secret"));
+    EXPECT_EQ(QFile::permissions(path) & (QFileDevice::ReadOther | QFileDevice::ReadGroup), 0);
     EXPECT_TRUE(deleteFile(path));
     EXPECT_FALSE(QFile::exists(path));
 }
