@@ -1,0 +1,119 @@
+#include "TestPrinters.h"
+
+#include "launch/Launch.h"
+#include "services/FileIo.h"
+#include "services/Paths.h"
+#include "services/ScriptedPrompts.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QThread>
+#include <functional>
+#include <gtest/gtest.h>
+
+using namespace hostrune;
+
+namespace {
+
+// Stands in for xfreerdp: records its arguments, the file it was given (and its mode) and its standard input.
+constexpr char kFakeClient[] = R"sh(#!/bin/sh
+out="$(dirname "$0")"
+printf '%s\n' "$@" > "$out/args"
+stat -c %a "$1" > "$out/mode"
+cat "$1" > "$out/copy"
+cat > "$out/stdin"
+touch "$out/done"
+)sh";
+
+bool waitFor(const std::function<bool()>& condition)
+{
+    QDeadlineTimer deadline(15000);
+    while (!condition()) {
+        if (deadline.hasExpired()) {
+            return false;
+        }
+        QThread::msleep(20);
+    }
+    return true;
+}
+
+class BridgeTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(QFileInfo(programDirectory() + u"/hostrune-rdp-bridge"_qs).isExecutable())
+            << "the bridge is built beside the tests";
+        m_oldPath = qgetenv("PATH");
+        QFile fake(m_bin.path() + u"/xfreerdp"_qs);
+        ASSERT_TRUE(fake.open(QIODevice::WriteOnly));
+        fake.write(kFakeClient);
+        fake.close();
+        fake.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("PATH", QFile::encodeName(m_bin.path()) + ':' + m_oldPath);
+        setPrompts(&m_prompts);
+        applySettingsDefaults(m_settings);
+        m_model.appendRow();
+        m_model.writeCell(0, HostListModel::AddressColumn, u"127.0.0.1:3390"_qs);
+        m_model.writeCell(0, HostListModel::UserNameColumn, u"tester"_qs);
+        m_model.writeCell(0, HostListModel::PasswordColumn, u"S3cret 密码"_qs);
+    }
+    void TearDown() override
+    {
+        qputenv("PATH", m_oldPath);
+        setPrompts(nullptr);
+    }
+    QString recorded(const QString& name) const
+    {
+        return QString::fromUtf8(readWholeFile(m_bin.path() + u'/' + name).value_or(QByteArray()));
+    }
+
+    QTemporaryDir m_bin;
+    QByteArray m_oldPath;
+    ScriptedPrompts m_prompts;
+    HostListModel m_model;
+    ConnectionSettings m_settings;
+};
+
+} // namespace
+
+TEST_F(BridgeTest, HandsFileAndPasswordToFreeRdp)
+{
+    launchSelectedHost(0, m_model, m_settings);
+    EXPECT_TRUE(m_prompts.messages().isEmpty()) << m_prompts.messages().join(u'|').toStdString();
+    ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(m_bin.path() + u"/done"_qs); })) << "the client never ran";
+
+    const QStringList args = recorded(u"args"_qs).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(args.size(), 3);
+    EXPECT_EQ(args.mid(1), (QStringList{u"/from-stdin:force"_qs, u"/admin"_qs}));
+    EXPECT_TRUE(args[0].endsWith(u".rdp"_qs));
+    EXPECT_EQ(recorded(u"stdin"_qs), u"S3cret 密码\n"_qs);
+    EXPECT_FALSE(recorded(u"args"_qs).contains(u"S3cret"_qs));
+    EXPECT_EQ(recorded(u"mode"_qs).trimmed(), u"600"_qs);
+
+    const QString copy = recorded(u"copy"_qs);
+    EXPECT_TRUE(copy.contains(u"full address:s:127.0.0.1:3390\r\n"_qs));
+    EXPECT_TRUE(copy.contains(u"username:s:tester\r\n"_qs));
+    EXPECT_FALSE(copy.contains(u"password 51"_qs));
+    EXPECT_FALSE(copy.contains(u"drivestoredirect"_qs));
+    EXPECT_FALSE(copy.contains(u"S3cret"_qs));
+
+    // The copy goes once the client has ended; the program's own file stays as written.
+    EXPECT_TRUE(waitFor([&] { return !QFileInfo::exists(args[0]); }));
+    const std::optional<QByteArray> written = readWholeFile(lastLaunchFilePath());
+    ASSERT_TRUE(written.has_value());
+    EXPECT_TRUE(written->contains("\r\ndrivestoredirect:s:0\r\n"));
+    EXPECT_TRUE(written->contains("\r\npassword 51:b:"));
+}
+
+TEST_F(BridgeTest, NoClientInstalledIsReported)
+{
+    QTemporaryDir emptyBin;
+    qputenv("PATH", QFile::encodeName(emptyBin.path()));
+    launchSelectedHost(0, m_model, m_settings);
+    ASSERT_EQ(m_prompts.messages().size(), 1);
+    EXPECT_TRUE(m_prompts.messages()[0].startsWith(u"无法启动远程桌面客户端：找不到 xfreerdp"_qs))
+        << m_prompts.messages()[0].toStdString();
+}

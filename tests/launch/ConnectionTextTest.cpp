@@ -1,0 +1,114 @@
+#include "TestPrinters.h"
+
+#include "launch/ConnectionText.h"
+#include "services/Gb18030.h"
+
+#include <QStringList>
+#include <gtest/gtest.h>
+
+using namespace hostrune;
+
+namespace {
+
+struct ReplaceCase {
+    const char* name;
+    QString text;
+    std::array<ReplacePair, 5> pairs;
+    QString expected;
+};
+
+ConnectionSettings defaultsWithTarget()
+{
+    ConnectionSettings s;
+    applySettingsDefaults(s);
+    s.address = u"10.0.0.5"_qs;
+    s.port = u"3389"_qs;
+    s.userName = u"administrator"_qs;
+    s.passwordBlob = u"B"_qs;
+    return s;
+}
+
+} // namespace
+
+TEST(ReplacePairs, Cases)
+{
+    const std::array<ReplacePair, 5> none{};
+    const ReplaceCase cases[] = {
+        {"every occurrence", u"a-b-a"_qs, {{{u"a"_qs, u"x"_qs}}}, u"x-b-x"_qs},
+        {"ASCII case ignored", u"Host HOST host"_qs, {{{u"host"_qs, u"h"_qs}}}, u"h h h"_qs},
+        {"non-ASCII exact", u"Ä ä É"_qs, {{{u"ä"_qs, u"x"_qs}}}, u"Ä x É"_qs},
+        {"full-width letters exact", u"ＡＢａｂ"_qs, {{{u"ａ"_qs, u"x"_qs}}}, u"ＡＢxｂ"_qs},
+        {"replacement not rescanned", u"aa"_qs, {{{u"a"_qs, u"aa"_qs}}}, u"aaaa"_qs},
+        {"no overlap, left to right", u"aaa"_qs, {{{u"aa"_qs, u"b"_qs}}}, u"ba"_qs},
+        {"pairs in order on the result", u"abc"_qs, {{{u"a"_qs, u"b"_qs}, {u"b"_qs, u"c"_qs}}}, u"ccc"_qs},
+        {"earlier pair not applied again", u"x"_qs, {{{u"y"_qs, u"z"_qs}, {u"x"_qs, u"y"_qs}}}, u"y"_qs},
+        {"empty find does nothing", u"abc"_qs, {{{QString(), u"zz"_qs}, {u"b"_qs, QString()}}}, u"ac"_qs},
+        {"all pairs empty: identical copy", u"%宽% ]"_qs, none, u"%宽% ]"_qs},
+        {"empty text", QString(), {{{u"a"_qs, u"b"_qs}}}, QString()},
+        {"find longer than the rest", u"ab"_qs, {{{u"abc"_qs, u"x"_qs}}}, u"ab"_qs},
+        {"Chinese placeholder", u"w:%宽%;h:%高%"_qs, {{{u"%宽%"_qs, u"1024"_qs}, {u"%高%"_qs, u"768"_qs}}}, u"w:1024;h:768"_qs},
+        {"never inside a character outside the BMP", u"\U0001F600]"_qs, {{{u"\xDE00"_qs, u"x"_qs}}}, u"\U0001F600]"_qs},
+    };
+    for (const ReplaceCase& c : cases) {
+        const QString input = c.text;
+        EXPECT_EQ(replacePairs(input, c.pairs), c.expected) << c.name;
+        EXPECT_EQ(input, c.text) << c.name << ": input changed";
+    }
+}
+
+TEST(ConnectionTemplate, ThirtyEightLinesOf986BytesInGbk)
+{
+    const QString& text = connectionTemplate();
+    EXPECT_EQ(text.split(u"\r\n"_qs).size(), 38);
+    EXPECT_FALSE(text.endsWith(u"\r\n"_qs));
+    EXPECT_EQ(encodeGb18030(text).size(), 986);
+    EXPECT_EQ(text.count(u'%'), 20);  // ten placeholders
+}
+
+TEST(BuildConnectionText, DefaultsFillTheTenLines)
+{
+    const QStringList template_ = connectionTemplate().split(u"\r\n"_qs);
+    const QString text = buildConnectionText(defaultsWithTarget());
+    EXPECT_EQ(text.count(u"\r\n"_qs), 37);
+    EXPECT_FALSE(text.endsWith(u"\n"_qs));
+    const QStringList lines = text.split(u"\r\n"_qs);
+    ASSERT_EQ(lines.size(), 38);
+    const std::map<int, QString> filled{
+        {1, u"screen mode id:i:1"_qs},        {2, u"desktopwidth:i:1024"_qs},
+        {3, u"desktopheight:i:768"_qs},       {4, u"session bpp:i:16"_qs},
+        {7, u"keyboardhook:i:2"_qs},          {9, u"username:s:administrator"_qs},
+        {18, u"full address:s:10.0.0.5:3389"_qs}, {19, u"password 51:b:B"_qs},
+        {20, u"audiomode:i:2"_qs},            {26, u"drivestoredirect:s:0"_qs},
+    };
+    for (int i = 1; i <= 38; ++i) {
+        const auto it = filled.find(i);
+        EXPECT_EQ(lines[i - 1], it != filled.end() ? it->second : template_[i - 1]) << "line " << i;
+    }
+}
+
+TEST(BuildConnectionText, PlaceholdersInsideValues)
+{
+    ConnectionSettings s = defaultsWithTarget();
+    s.userName = u"me%密码%"_qs;             // a later pair of the same pass fills it
+    s.desktopWidth = u"%高%"_qs;             // likewise, in the second pass
+    s.drivesToRedirect = u"%15/16/24/32%"_qs;  // an earlier pair of the first pass: left alone
+    s.colorDepth = u"%宽%"_qs;               // filled in the second pass
+    s.userName.append(u"%地址%"_qs);        // an earlier pair of the second pass: left alone
+    const QStringList lines = buildConnectionText(s).split(u"\r\n"_qs);
+    EXPECT_EQ(lines[8], u"username:s:meB%地址%"_qs);
+    EXPECT_EQ(lines[1], u"desktopwidth:i:768"_qs);
+    EXPECT_EQ(lines[25], u"drivestoredirect:s:%15/16/24/32%"_qs);
+    EXPECT_EQ(lines[3], u"session bpp:i:768"_qs);
+}
+
+TEST(BuildConnectionText, ValuesPassUnchecked)
+{
+    ConnectionSettings s = defaultsWithTarget();
+    s.colorDepth = u"8"_qs;
+    s.userName.clear();
+    s.address = u" 10.0.0.5 "_qs;
+    const QStringList lines = buildConnectionText(s).split(u"\r\n"_qs);
+    EXPECT_EQ(lines[3], u"session bpp:i:8"_qs);
+    EXPECT_EQ(lines[8], u"username:s:"_qs);
+    EXPECT_EQ(lines[17], u"full address:s: 10.0.0.5 :3389"_qs);
+}

@@ -1,0 +1,238 @@
+#include "TestPrinters.h"
+
+#include "launch/ConnectionText.h"
+#include "launch/FreeRdpFile.h"
+#include "launch/Launch.h"
+#include "services/DataProtection.h"
+#include "services/FileIo.h"
+#include "services/Gb18030.h"
+#include "services/Paths.h"
+#include "services/ProcessStarter.h"
+#include "services/ScriptedPrompts.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace hostrune;
+
+namespace {
+
+class RecordingStarter : public ProcessStarter {
+public:
+    bool start(const QString& commandLine, QString& error) override
+    {
+        m_lines.append(commandLine);
+        if (!m_failWith.isEmpty()) {
+            error = m_failWith;
+            return false;
+        }
+        return true;
+    }
+    QStringList m_lines;
+    QString m_failWith;
+};
+
+class FixedProtection : public DataProtection {
+public:
+    bool protect(const QByteArray&, QByteArray& blob, QString&) override
+    {
+        blob = QByteArray::fromHex("ABCD");
+        return true;
+    }
+    bool unprotect(const QByteArray&, QByteArray&, QString&) override { return false; }
+};
+
+QString privateFolder()
+{
+    return temporaryFolder() + u"hostrune-"_qs + QString::number(::geteuid());
+}
+
+class LaunchTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setPrompts(&m_prompts);
+        setProcessStarter(&m_starter);
+        setDataProtection(&m_protection);
+        applySettingsDefaults(m_settings);
+        const int row = m_model.appendRow();
+        m_model.writeCell(row, HostListModel::AddressColumn, u"10.0.0.5"_qs);
+        m_model.writeCell(row, HostListModel::UserNameColumn, u"管理员"_qs);
+        m_model.writeCell(row, HostListModel::PasswordColumn, u"pw"_qs);
+        const int second = m_model.appendRow();
+        m_model.writeCell(second, HostListModel::AddressColumn, u"db.example:3390"_qs);
+    }
+    void TearDown() override
+    {
+        setPrompts(nullptr);
+        setProcessStarter(nullptr);
+        setDataProtection(nullptr);
+        QDir(privateFolder()).removeRecursively();
+    }
+
+    ScriptedPrompts m_prompts;
+    RecordingStarter m_starter;
+    FixedProtection m_protection;
+    HostListModel m_model;
+    ConnectionSettings m_settings;
+};
+
+} // namespace
+
+TEST(Random, RangesAndForms)
+{
+    EXPECT_EQ(randomInRange(5, 4), 0);
+    EXPECT_EQ(randomInRange(7, 7), 7);
+    EXPECT_EQ(randomInRange(-3, -3), -3);
+    for (int i = 0; i < 2000; ++i) {
+        const int v = randomInRange(-2, 3);
+        ASSERT_TRUE(v >= -2 && v <= 3) << v;
+        const int full = randomInRange(INT_MIN, INT_MAX);  // the whole range must not divide by zero
+        (void)full;
+    }
+    const struct {
+        QString text;
+        const char* pattern;
+    } forms[] = {
+        {randomLetters(50, 0), "^[a-z]{50}$"}, {randomLetters(50, 1), "^[A-Z]{50}$"},
+        {randomLetters(50, 2), "^[A-Za-z]{50}$"}, {randomDigits(50, 0), "^[0-9]{50}$"},
+        {randomDigits(50, 1), "^[13579]{50}$"},  {randomDigits(50, 7), "^[02468]{50}$"},
+        {randomLetters(0, 2), "^$"},
+    };
+    for (const auto& f : forms) {
+        EXPECT_TRUE(QRegularExpression(QString::fromLatin1(f.pattern)).match(f.text).hasMatch())
+            << f.pattern << " " << f.text.toStdString();
+    }
+}
+
+TEST(Random, FileNamePattern)
+{
+    const QRegularExpression pattern(u"^SUN_[A-Za-z]{4}[02468]{4}\\.SUN$"_qs);
+    for (int i = 0; i < 200; ++i) {
+        const QString name = connectionFileName();
+        ASSERT_TRUE(pattern.match(name).hasMatch()) << name.toStdString();
+    }
+}
+
+TEST_F(LaunchTest, NoSelectedRowSaysSoAndTouchesNothing)
+{
+    const ConnectionSettings before = m_settings;
+    launchSelectedHost(-1, m_model, m_settings);
+    EXPECT_EQ(m_prompts.messages(), QStringList{u"您还未选择要连接的主机!"_qs});
+    EXPECT_TRUE(m_starter.m_lines.isEmpty());
+    EXPECT_EQ(m_settings.address, before.address);
+    EXPECT_EQ(m_settings.passwordBlob, before.passwordBlob);
+    EXPECT_FALSE(QFileInfo::exists(privateFolder()));
+}
+
+TEST_F(LaunchTest, FileBytesForAHostWithoutPort)
+{
+    launchSelectedHost(0, m_model, m_settings);
+    EXPECT_TRUE(m_prompts.messages().isEmpty());
+    const QString path = lastLaunchFilePath();
+    EXPECT_EQ(QFileInfo(path).absolutePath(), privateFolder());
+    EXPECT_TRUE(QRegularExpression(u"^SUN_[A-Za-z]{4}[02468]{4}\\.SUN$"_qs).match(QFileInfo(path).fileName()).hasMatch());
+    EXPECT_EQ(m_settings.address, u"10.0.0.5"_qs);
+    EXPECT_EQ(m_settings.port, u"3389"_qs);
+    EXPECT_EQ(m_settings.passwordBlob, u"ABCD0"_qs);
+
+    ConnectionSettings expected;
+    applySettingsDefaults(expected);
+    expected.address = u"10.0.0.5"_qs;
+    expected.port = u"3389"_qs;
+    expected.userName = u"管理员"_qs;
+    expected.passwordBlob = u"ABCD0"_qs;
+    const std::optional<QByteArray> bytes = readWholeFile(path);
+    ASSERT_TRUE(bytes.has_value());
+    EXPECT_EQ(*bytes, encodeGb18030(buildConnectionText(expected)));
+    EXPECT_TRUE(bytes->contains("\r\nfull address:s:10.0.0.5:3389\r\n"));
+    EXPECT_TRUE(bytes->contains("username:s:\xB9\xDC\xC0\xED\xD4\xB1\r\n"));  // GBK bytes of the user name
+    EXPECT_FALSE(bytes->endsWith("\n"));
+
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    ASSERT_EQ(::stat(QFile::encodeName(privateFolder()).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
+TEST_F(LaunchTest, CommandLineForEachConnectionMode)
+{
+    for (const QString& mode : {u"console"_qs, u"Console"_qs, u"Admin"_qs, u"odd value"_qs}) {
+        m_settings.connectionMode = mode;
+        launchSelectedHost(1, m_model, m_settings);
+        ASSERT_FALSE(m_starter.m_lines.isEmpty());
+        EXPECT_EQ(m_starter.m_lines.last(), u"mstsc.exe "_qs + lastLaunchFilePath() + u" /"_qs + mode);
+    }
+    EXPECT_EQ(m_settings.port, u"3390"_qs);
+    EXPECT_EQ(m_starter.m_lines.size(), 4);
+}
+
+TEST_F(LaunchTest, ClientThatCannotStartIsReported)
+{
+    m_starter.m_failWith = u"找不到 xfreerdp"_qs;
+    launchSelectedHost(0, m_model, m_settings);
+    EXPECT_EQ(m_prompts.messages(), QStringList{u"无法启动远程桌面客户端：找不到 xfreerdp"_qs});
+}
+
+TEST_F(LaunchTest, PlantedLinkInsteadOfThePrivateFolderIsRefused)
+{
+    // Another user could create the predictable name first, as a link to a folder they can read.
+    const QString elsewhere = temporaryFolder() + u"planted-target"_qs;
+    QDir().mkpath(elsewhere);
+    ASSERT_EQ(::symlink(QFile::encodeName(elsewhere).constData(), QFile::encodeName(privateFolder()).constData()), 0);
+    launchSelectedHost(0, m_model, m_settings);
+    ::unlink(QFile::encodeName(privateFolder()).constData());
+
+    ASSERT_EQ(m_prompts.messages().size(), 1);
+    EXPECT_TRUE(m_prompts.messages()[0].startsWith(u"无法写入连接文件："_qs)) << m_prompts.messages()[0].toStdString();
+    EXPECT_TRUE(QDir(elsewhere).isEmpty());
+    EXPECT_TRUE(m_starter.m_lines.isEmpty());
+    QDir(elsewhere).removeRecursively();
+}
+
+TEST_F(LaunchTest, FolderOthersCanEnterIsRefused)
+{
+    ASSERT_TRUE(QDir().mkpath(privateFolder()));
+    ::chmod(QFile::encodeName(privateFolder()).constData(), 0777);
+    launchSelectedHost(0, m_model, m_settings);
+    ASSERT_EQ(m_prompts.messages().size(), 1);
+    EXPECT_TRUE(QDir(privateFolder()).isEmpty());
+    EXPECT_TRUE(m_starter.m_lines.isEmpty());
+}
+
+TEST(FreeRdpFile, CorrectedCopy)
+{
+    ConnectionSettings s;
+    applySettingsDefaults(s);
+    s.address = u"127.0.0.1"_qs;
+    s.port = u"3389"_qs;
+    s.userName = u"u"_qs;
+    s.passwordBlob = u"ABCD0"_qs;
+    for (const auto& [drives, expectedLine] : std::vector<std::pair<QString, QString>>{
+             {u"0"_qs, QString()}, {QString(), QString()}, {u"*"_qs, u"drivestoredirect:s:*"_qs}}) {
+        s.drivesToRedirect = drives;
+        const FreeRdpFile file = freeRdpFileFrom(buildConnectionText(s));
+        EXPECT_EQ(file.passwordBlob, u"ABCD0"_qs);
+        const QStringList lines = file.text.split(u"\r\n"_qs);
+        EXPECT_FALSE(file.text.contains(u"password 51"_qs));
+        const QStringList driveLines = lines.filter(u"drivestoredirect"_qs);
+        EXPECT_EQ(driveLines, expectedLine.isEmpty() ? QStringList{} : QStringList{expectedLine}) << drives.toStdString();
+        EXPECT_EQ(lines.size(), expectedLine.isEmpty() ? 36 : 37);
+        EXPECT_TRUE(lines.contains(u"full address:s:127.0.0.1:3389"_qs));
+    }
+}
+
+TEST(FreeRdpFile, ArgumentsPerMode)
+{
+    const QStringList base{u"c.rdp"_qs, u"/from-stdin:force"_qs};
+    EXPECT_EQ(freeRdpArguments(u"c.rdp"_qs, u"/console"_qs), base + QStringList{u"/admin"_qs});
+    EXPECT_EQ(freeRdpArguments(u"c.rdp"_qs, u"/Console"_qs), base + QStringList{u"/admin"_qs});
+    EXPECT_EQ(freeRdpArguments(u"c.rdp"_qs, u"/Admin"_qs), base + QStringList{u"/admin"_qs});
+    EXPECT_EQ(freeRdpArguments(u"c.rdp"_qs, u"/other"_qs), base);
+}

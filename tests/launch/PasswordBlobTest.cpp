@@ -1,0 +1,164 @@
+#include "TestPrinters.h"
+
+#include "launch/PasswordBlob.h"
+#include "services/platform/LaunchPlatform.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+using namespace hostrune;
+
+namespace {
+
+// Returns fixed bytes, or fails, and keeps what it was given.
+class FixedProtection : public DataProtection {
+public:
+    explicit FixedProtection(QByteArray answer, bool succeed = true) : m_answer(std::move(answer)), m_succeed(succeed) {}
+    bool protect(const QByteArray& data, QByteArray& blob, QString& error) override
+    {
+        m_given = data;
+        if (!m_succeed) {
+            error = u"refused"_qs;
+            return false;
+        }
+        blob = m_answer;
+        return true;
+    }
+    bool unprotect(const QByteArray& blob, QByteArray& data, QString&) override
+    {
+        data = blob;  // the identity, so a block round-trips through the hex form
+        return true;
+    }
+    QByteArray m_answer;
+    bool m_succeed;
+    QByteArray m_given;
+};
+
+mode_t modeOf(const QString& path)
+{
+    struct stat st {};
+    ::lstat(QFile::encodeName(path).constData(), &st);
+    return st.st_mode & 07777;
+}
+
+} // namespace
+
+TEST(PasswordBlob, HexFormOfTheProtectedBytes)
+{
+    FixedProtection fake(QByteArray::fromHex("000AFF7f10"));
+    const QString hex = makePasswordBlob(u"pw"_qs, fake);
+    EXPECT_EQ(hex, u"000AFF7F100"_qs);  // two upper-case digits per byte, one extra "0"
+    EXPECT_EQ(hex.size(), 2 * 5 + 1);
+}
+
+TEST(PasswordBlob, FailedProtectionGivesZero)
+{
+    FixedProtection fake(QByteArray("ignored"), false);
+    EXPECT_EQ(makePasswordBlob(u"pw"_qs, fake), u"0"_qs);
+    EXPECT_EQ(fake.m_given.size(), 512);
+}
+
+TEST(PasswordBlob, BlockHandedToProtection)
+{
+    struct Case {
+        const char* name;
+        QString password;
+        int units;           // UTF-16 units of the password in the block
+        bool terminated;     // a zero unit follows inside the block
+    };
+    const Case cases[] = {
+        {"empty", QString(), 0, true},
+        {"ascii", u"Secret1"_qs, 7, true},
+        {"chinese", u"密码Ab"_qs, 4, true},
+        {"255 fills the block, terminator last", QString(255, u'x'), 255, true},
+        {"256 has no terminator", QString(256, u'y'), 256, false},
+        {"300 is cut to 256", QString(300, u'z'), 256, false},
+    };
+    for (const Case& c : cases) {
+        FixedProtection fake(QByteArray(10, '\x01'));
+        makePasswordBlob(c.password, fake);
+        const QByteArray block = fake.m_given;
+        ASSERT_EQ(block.size(), 512) << c.name;
+        const QString expected = c.password.left(256);
+        EXPECT_EQ(block.left(2 * c.units),
+                  QByteArray(reinterpret_cast<const char*>(expected.utf16()), 2 * expected.size()))
+            << c.name;  // UTF-16LE on this little-endian machine
+        EXPECT_EQ(block.mid(2 * c.units), QByteArray(512 - 2 * c.units, '\0')) << c.name;
+        EXPECT_EQ(c.terminated, 2 * c.units < 512) << c.name;
+    }
+}
+
+TEST(PasswordBlob, RoundTripThroughTheHexText)
+{
+    FixedProtection identity(QByteArray{});
+    for (const QString& password : {u"P@ss 密码"_qs, QString(), QString(300, u'q')}) {
+        QString error;
+        const QString hex = blobToHex(passwordBlock(password));
+        const std::optional<QString> back = passwordFromBlob(hex, identity, error);
+        ASSERT_TRUE(back.has_value()) << error.toStdString();
+        EXPECT_EQ(*back, password.left(256));
+    }
+    QString error;
+    EXPECT_FALSE(passwordFromBlob(u"0"_qs, identity, error).has_value());
+    EXPECT_FALSE(passwordFromBlob(u"0G0"_qs, identity, error).has_value());
+    EXPECT_FALSE(passwordFromBlob(u"00"_qs, identity, error).has_value());
+}
+
+// The real protection of this system: a per-user key in a private folder, blobs that only it opens.
+TEST(SystemProtection, RoundTripAndTampering)
+{
+    QTemporaryDir home;
+    const std::string keys = (home.path() + u"/config/keys"_qs).toStdString();
+    QDir().mkpath(home.path() + u"/config"_qs);
+    const platform::Bytes block(512, 7);
+    platform::Bytes blob, again, back;
+    std::string error;
+    ASSERT_TRUE(platform::protectData(block, keys, blob, error)) << error;
+    ASSERT_TRUE(platform::protectData(block, keys, again, error)) << error;
+    EXPECT_NE(blob, again);  // a fresh nonce each time
+    EXPECT_GT(blob.size(), block.size());
+    ASSERT_TRUE(platform::unprotectData(blob, keys, back, error)) << error;
+    EXPECT_EQ(back, block);
+
+    const QString keyFolder = QString::fromStdString(keys);
+    EXPECT_EQ(modeOf(keyFolder), 0700u);
+    const QStringList files = QDir(keyFolder).entryList(QDir::Files | QDir::Hidden);
+    ASSERT_EQ(files.size(), 1);  // the key alone, no temporary left over
+    EXPECT_EQ(modeOf(keyFolder + u'/' + files[0]), 0600u);
+    EXPECT_EQ(QFileInfo(keyFolder + u'/' + files[0]).size(), 32);
+
+    platform::Bytes altered = blob;
+    altered[altered.size() / 2] ^= 1;
+    EXPECT_FALSE(platform::unprotectData(altered, keys, back, error));
+    EXPECT_FALSE(platform::unprotectData(platform::Bytes(blob.begin(), blob.begin() + 20), keys, back, error));
+
+    // Another user's key (another folder) cannot open it.
+    QTemporaryDir other;
+    EXPECT_FALSE(platform::unprotectData(blob, (other.path() + u"/keys"_qs).toStdString(), back, error));
+}
+
+TEST(SystemProtection, RefusesAKeyFolderOthersCanReach)
+{
+    QTemporaryDir home;
+    const QString keys = home.path() + u"/keys"_qs;
+    QDir().mkpath(keys);
+    ::chmod(QFile::encodeName(keys).constData(), 0755);
+    platform::Bytes blob;
+    std::string error;
+    EXPECT_FALSE(platform::protectData(platform::Bytes(512, 0), keys.toStdString(), blob, error));
+    EXPECT_FALSE(error.empty());
+}
+
+TEST(SystemProtection, MakePasswordBlobHasTheDocumentedForm)
+{
+    const QString hex = makePasswordBlob(u"Secret"_qs);
+    EXPECT_TRUE(QRegularExpression(u"^([0-9A-F]{2})+0$"_qs).match(hex).hasMatch()) << hex.toStdString();
+    QString error;
+    const std::optional<QString> back = passwordFromBlob(hex, dataProtection(), error);
+    ASSERT_TRUE(back.has_value()) << error.toStdString();
+    EXPECT_EQ(*back, u"Secret"_qs);
+}

@@ -1,0 +1,20 @@
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv)
+{
+    // The tests make keys and connection files: keep them away from the user's own folders.
+    QTemporaryDir sandbox;
+    if (!sandbox.isValid()) {
+        return 1;
+    }
+    QDir(sandbox.path()).mkpath(QStringLiteral("config"));
+    QDir(sandbox.path()).mkpath(QStringLiteral("tmp"));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(sandbox.path() + QStringLiteral("/config")));
+    qputenv("TMPDIR", QFile::encodeName(sandbox.path() + QStringLiteral("/tmp")));
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
