@@ -1,0 +1,128 @@
+#include "hosts/HostFormWindow.h"
+
+#include "hosts/MonitorTimer.h"
+#include "services/Prompts.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
+#include <limits>
+
+namespace hostrune {
+
+void centreOverMainWindow(QWidget* window, const QWidget* mainWindow) {
+    if (window == nullptr || mainWindow == nullptr) {
+        return;
+    }
+    const QRect main = mainWindow->frameGeometry();
+    // Integer division truncates toward zero, also when the window is larger than the main window.
+    window->move(main.left() + (main.width() - window->width()) / 2,
+                 main.top() + (main.height() - window->height()) / 2);
+}
+
+bool hostFieldsComplete(const QString& address, const QString& userName, const QString& password) {
+    const auto usable = [](const QString& text) { return !text.isEmpty() && text != QLatin1String(" "); };
+    return usable(address) && usable(userName) && usable(password);
+}
+
+void showBanner(QLabel* pictureBox) {
+    const QPixmap banner(QStringLiteral(":/hostrune/banner.png"));
+    if (banner.isNull()) {
+        return;
+    }
+    // Filled to the box's width and cut to its height around the middle, so the picture never looks squeezed.
+    const QSize box = pictureBox->size();
+    const QPixmap scaled = banner.scaledToWidth(box.width(), Qt::SmoothTransformation);
+    const int top = qMax(0, (scaled.height() - box.height()) / 2);
+    pictureBox->setPixmap(scaled.copy(0, top, box.width(), qMin(box.height(), scaled.height())));
+    pictureBox->setAlignment(Qt::AlignCenter);
+}
+
+void limitTyping(QLineEdit* edit, int limit) {
+    edit->setMaxLength(qMax(limit, int(edit->text().size())));
+    // A longer text stays whole, and shortening it lowers the ceiling again until the limit is reached.
+    QObject::connect(edit, &QLineEdit::textChanged, edit,
+                     [edit, limit](const QString& text) { edit->setMaxLength(qMax(limit, int(text.size()))); });
+}
+
+void setWholeText(QLineEdit* edit, const QString& text) {
+    edit->setMaxLength(qMax(edit->maxLength(), int(text.size())));
+    edit->setText(text);
+}
+
+HostFormWindow::HostFormWindow(const HostListContext& context, const QString& caption, const QPoint& bannerPos,
+                               int userNameTop)
+    : QDialog(context.window), m_context(context) {
+    setWindowTitle(caption);
+    setFixedSize(380, 275);
+    setModal(true);
+
+    m_banner = new QLabel(this);
+    m_banner->setObjectName(QStringLiteral("图片框1"));
+    m_banner->setGeometry(QRect(bannerPos, QSize(368, 88)));
+
+    m_group = new QGroupBox(QStringLiteral("主机设置："), this);
+    m_group->setObjectName(QStringLiteral("分组框1"));
+    m_group->setGeometry(0, 104, 376, 136);
+
+    auto* addressLabel = new QLabel(QStringLiteral("服务器IP："), m_group);
+    addressLabel->setObjectName(QStringLiteral("透明标签1"));
+    addressLabel->setGeometry(57, 24, 80, 24);
+
+    m_addressEdit = new QLineEdit(m_group);
+    m_addressEdit->setObjectName(QStringLiteral("编辑框1"));
+    m_addressEdit->setGeometry(137, 24, 192, 24);
+    limitTyping(m_addressEdit, kFieldLimit);
+
+    m_confirmButton = new QPushButton(caption, m_group);
+    m_confirmButton->setObjectName(QStringLiteral("按钮1"));
+    m_confirmButton->setGeometry(136, 97, 80, 32);
+
+    // The user name and password rows sit on the window itself, over the group box.
+    auto* userNameLabel = new QLabel(QStringLiteral("用户名："), this);
+    userNameLabel->setObjectName(QStringLiteral("透明标签2"));
+    userNameLabel->setGeometry(56, 152, 80, 24);
+
+    m_userNameEdit = new QLineEdit(this);
+    m_userNameEdit->setObjectName(QStringLiteral("编辑框2"));
+    m_userNameEdit->setGeometry(137, userNameTop, 192, 24);
+    limitTyping(m_userNameEdit, kFieldLimit);
+
+    auto* passwordLabel = new QLabel(QStringLiteral("密码："), this);
+    passwordLabel->setObjectName(QStringLiteral("透明标签3"));
+    passwordLabel->setGeometry(57, 177, 80, 24);
+
+    m_passwordEdit = new QLineEdit(this);
+    m_passwordEdit->setObjectName(QStringLiteral("编辑框3"));
+    m_passwordEdit->setGeometry(137, 177, 192, 24);
+    m_passwordEdit->setMaxLength(std::numeric_limits<int>::max());
+
+    for (QWidget* w : {static_cast<QWidget*>(userNameLabel), static_cast<QWidget*>(m_userNameEdit),
+                       static_cast<QWidget*>(passwordLabel), static_cast<QWidget*>(m_passwordEdit)}) {
+        w->raise();
+    }
+    // Tab goes address, user name, password, then the button.
+    setTabOrder(m_addressEdit, m_userNameEdit);
+    setTabOrder(m_userNameEdit, m_passwordEdit);
+    setTabOrder(m_passwordEdit, m_confirmButton);
+
+    connect(m_confirmButton, &QPushButton::clicked, this, [this] { confirm(); });
+
+    showBanner(m_banner);
+    m_addressEdit->setFocus();
+    centreOverMainWindow(this, context.window);
+}
+
+bool HostFormWindow::rearmAndCheck() {
+    // The monitor is re-armed before the check, so even a refused entry brings the next pass forward.
+    rearmMonitor(m_context.monitorTimer);
+    if (!hostFieldsComplete(m_addressEdit->text(), m_userNameEdit->text(), m_passwordEdit->text())) {
+        prompts().messageBox(QStringLiteral("请把主机信息输入完整!"), Prompts::Buttons::Ok);
+        return false;
+    }
+    return true;
+}
+
+} // namespace hostrune

@@ -1,0 +1,188 @@
+#include "hosts/HostImport.h"
+
+#include "services/Gb18030.h"
+
+#include <QStringDecoder>
+
+namespace hostrune {
+
+namespace {
+
+bool hasPrefix(const QByteArray& bytes, std::initializer_list<unsigned char> prefix) {
+    if (bytes.size() < qsizetype(prefix.size())) {
+        return false;
+    }
+    qsizetype i = 0;
+    for (unsigned char b : prefix) {
+        if (static_cast<unsigned char>(bytes[i++]) != b) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool hasNonAscii(QByteArrayView bytes) {
+    for (char c : bytes) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            return true;
+        }
+    }
+    return false;
+}
+
+QByteArrayView truncateAtZero(QByteArrayView bytes) {
+    const qsizetype zero = bytes.indexOf('\0');
+    return zero >= 0 ? bytes.first(zero) : bytes;
+}
+
+// UTF-16 text ends at the first zero code unit.
+QByteArrayView truncateAtZeroUnit(QByteArrayView bytes) {
+    for (qsizetype i = 0; i + 1 < bytes.size(); i += 2) {
+        if (bytes[i] == 0 && bytes[i + 1] == 0) {
+            return bytes.first(i);
+        }
+    }
+    return bytes;
+}
+
+qsizetype lineOfOffset(QByteArrayView bytes, qsizetype offset) {
+    return bytes.first(qMin(offset, bytes.size())).count('\n') + 1;
+}
+
+bool decodesCleanly(QByteArrayView bytes, QStringConverter::Encoding encoding) {
+    QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless);
+    (void)decoder.decode(bytes);
+    return !decoder.hasError();
+}
+
+// The 1-based line holding the first bad bytes. No UTF-8 or UTF-16 sequence spans a line feed, so each line can be
+// checked on its own.
+qsizetype firstBadLine(QByteArrayView body, QStringConverter::Encoding encoding) {
+    const qsizetype unit = encoding == QStringConverter::Utf8 ? 1 : 2;
+    const bool littleEndian = encoding == QStringConverter::Utf16LE;
+    qsizetype line = 1;
+    qsizetype lineStart = 0;
+    for (qsizetype i = 0; i + unit <= body.size(); i += unit) {
+        const bool lineFeed = unit == 1
+                                  ? body[i] == '\n'
+                                  : body[i + (littleEndian ? 0 : 1)] == '\n' && body[i + (littleEndian ? 1 : 0)] == 0;
+        if (lineFeed) {
+            if (!decodesCleanly(body.sliced(lineStart, i + unit - lineStart), encoding)) {
+                return line;
+            }
+            ++line;
+            lineStart = i + unit;
+        }
+    }
+    return line;
+}
+
+ImportText decodeUnicode(QByteArrayView body, QStringConverter::Encoding encoding, ImportEncoding kind) {
+    ImportText result;
+    result.encoding = kind;
+    QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless);
+    result.text = decoder.decode(body);
+    if (decoder.hasError()) {
+        result.ok = false;
+        result.errorLine = firstBadLine(body, encoding);
+    }
+    return result;
+}
+
+} // namespace
+
+ImportText decodeImportBytes(const QByteArray& bytes) {
+    if (hasPrefix(bytes, {0xEF, 0xBB, 0xBF})) {
+        const QByteArrayView body = truncateAtZero(QByteArrayView(bytes).sliced(3));
+        return decodeUnicode(body, QStringConverter::Utf8, ImportEncoding::Utf8Bom);
+    }
+    if (hasPrefix(bytes, {0xFF, 0xFE})) {
+        return decodeUnicode(truncateAtZeroUnit(QByteArrayView(bytes).sliced(2)), QStringConverter::Utf16LE,
+                             ImportEncoding::Utf16LeBom);
+    }
+    if (hasPrefix(bytes, {0xFE, 0xFF})) {
+        return decodeUnicode(truncateAtZeroUnit(QByteArrayView(bytes).sliced(2)), QStringConverter::Utf16BE,
+                             ImportEncoding::Utf16BeBom);
+    }
+
+    const QByteArrayView body = truncateAtZero(QByteArrayView(bytes));
+    if (hasNonAscii(body)) {
+        QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+        QString text = utf8.decode(body);
+        if (!utf8.hasError()) {
+            ImportText result;
+            result.text = std::move(text);
+            result.encoding = ImportEncoding::Utf8;
+            return result;
+        }
+    }
+
+    const DecodedText decoded = decodeGb18030(body);
+    ImportText result;
+    result.text = decoded.text;
+    result.encoding = ImportEncoding::Gb18030;
+    if (!decoded.ok) {
+        // Windows' code page 936 also knows the single byte 0x80 (the euro sign), which GB18030 refuses.
+        QStringDecoder gbk("GBK", QStringConverter::Flag::Stateless);
+        QString text = gbk.decode(body);
+        if (gbk.isValid() && !gbk.hasError() && !text.contains(QChar::ReplacementCharacter)) {
+            result.text = std::move(text);
+            return result;
+        }
+        result.ok = false;
+        result.errorLine = lineOfOffset(body, decoded.errorOffset);
+    }
+    return result;
+}
+
+QStringList splitPieces(const QString& text, const QString& separator) {
+    QStringList pieces;
+    if (text.isEmpty()) {
+        return pieces;
+    }
+    qsizetype start = 0;
+    for (;;) {
+        const qsizetype at = text.indexOf(separator, start);
+        if (at < 0) {
+            break;
+        }
+        pieces.append(text.mid(start, at - start));
+        start = at + separator.size();
+    }
+    if (start < text.size()) {
+        pieces.append(text.mid(start));
+    }
+    return pieces;
+}
+
+QList<HostEntry> parseImportText(const QString& text) {
+    QList<HostEntry> entries;
+    const QStringList lines = splitPieces(text, QStringLiteral("\r\n"));
+    if (lines.size() < 2) {
+        return entries;
+    }
+    for (const QString& line : lines) {
+        const QStringList pieces = splitPieces(line, QStringLiteral("/"));
+        if (pieces.size() < 3) {
+            continue;
+        }
+        HostEntry entry;
+        entry.address = pieces[0];
+        entry.userName = pieces[1];
+        entry.password = pieces[2];
+        entry.status = QStringLiteral("检测中");
+        entries.append(entry);
+    }
+    return entries;
+}
+
+ImportResult parseImportFile(const QByteArray& bytes) {
+    ImportResult result;
+    result.decoded = decodeImportBytes(bytes);
+    if (result.decoded.ok) {
+        result.entries = parseImportText(result.decoded.text);
+    }
+    return result;
+}
+
+} // namespace hostrune

@@ -1,0 +1,203 @@
+#include "shell/ParametersWindow.h"
+
+#include "hosts/HostFormWindow.h"
+#include "services/Prompts.h"
+#include "shell/Skin.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+
+namespace hostrune {
+
+namespace {
+
+QGroupBox* addGroup(QWidget* parent, const char* name, const QString& caption, const QRect& place) {
+    auto* group = new QGroupBox(caption, parent);
+    group->setObjectName(QString::fromUtf8(name));
+    group->setGeometry(place);
+    return group;
+}
+
+QLabel* addLabel(QWidget* parent, const char* name, const QString& caption, const QRect& place) {
+    auto* label = new QLabel(caption, parent);
+    label->setObjectName(QString::fromUtf8(name));
+    label->setGeometry(place);
+    return label;
+}
+
+QLineEdit* addEdit(QWidget* parent, const char* name, const QRect& place) {
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QString::fromUtf8(name));
+    edit->setGeometry(place);
+    return edit;
+}
+
+} // namespace
+
+double leadingNumber(const QString& text) {
+    QString folded;
+    folded.reserve(text.size());
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == 0x3000) {
+            folded.append(QLatin1Char(' '));
+        } else if (u >= 0xFF01 && u <= 0xFF5E) {
+            folded.append(QChar(char16_t(u - 0xFEE0)));
+        } else {
+            folded.append(c);
+        }
+    }
+    static const QRegularExpression number(QStringLiteral("^[ \\t]*([+-]?(?:\\d+\\.?\\d*|\\.\\d+)(?:[eE][+-]?\\d+)?)"));
+    const QRegularExpressionMatch match = number.match(folded);
+    return match.hasMatch() ? match.captured(1).toDouble() : 0.0;
+}
+
+ParametersWindow::ParametersWindow(ConnectionSettings& settings, QWidget* mainWindow)
+    : QDialog(mainWindow), m_settings(settings) {
+    adjustSkinAero(this);
+    setObjectName(QStringLiteral("ParametersWindow"));
+    setWindowTitle(QStringLiteral("参数设置"));
+    setFixedSize(380, 626);
+    setModal(true);
+
+    m_banner = new QLabel(this);
+    m_banner->setObjectName(QStringLiteral("图片框1"));
+    m_banner->setGeometry(3, 8, 368, 88);
+
+    QGroupBox* resolution = addGroup(this, "分组框1", QStringLiteral("分辨率：(默认1024*768)"), {0, 100, 376, 56});
+    addLabel(resolution, "透明标签1", QStringLiteral("宽度:"), {9, 24, 47, 24});
+    m_widthEdit = addEdit(resolution, "宽度_编辑框", {57, 24, 55, 25});
+    m_fullScreenBox = new QCheckBox(QStringLiteral("是否全屏"), resolution);
+    m_fullScreenBox->setObjectName(QStringLiteral("选择框1"));
+    m_fullScreenBox->setGeometry(244, 24, 96, 24);
+    // The height sits on the window, over the resolution frame.
+    QLabel* heightLabel = addLabel(this, "透明标签2", QStringLiteral("高度:"), {120, 124, 48, 24});
+    m_heightEdit = addEdit(this, "高度_编辑框", {167, 124, 55, 25});
+    heightLabel->raise();
+    m_heightEdit->raise();
+
+    QGroupBox* mode = addGroup(this, "分组框6", QStringLiteral("连接方式：(默认Console多用户连接)"), {0, 176, 376, 56});
+    addChoice(mode, "单选框14", QStringLiteral("Console单用户连接"), {8, 24, 160, 24},
+              &ConnectionSettings::connectionMode, QStringLiteral("Console"));
+    addChoice(mode, "单选框13", QStringLiteral("Admin多用户连接"), {168, 24, 160, 24},
+              &ConnectionSettings::connectionMode, QStringLiteral("Admin"));
+
+    // The four colour buttons lie on the window itself, over their frame, and form one set of their own.
+    addGroup(this, "分组框2", QStringLiteral("颜色质量：(默认16位色)"), {0, 244, 376, 56});
+    addChoice(this, "单选框1", QStringLiteral("增强色15位"), {0, 268, 104, 24}, &ConnectionSettings::colorDepth,
+              QStringLiteral("15"));
+    addChoice(this, "单选框2", QStringLiteral("增强色16位"), {103, 268, 104, 24}, &ConnectionSettings::colorDepth,
+              QStringLiteral("16"));
+    addChoice(this, "单选框3", QStringLiteral("真彩24位"), {204, 268, 96, 24}, &ConnectionSettings::colorDepth,
+              QStringLiteral("24"));
+    addChoice(this, "单选框4", QStringLiteral("最高32位"), {289, 268, 92, 24}, &ConnectionSettings::colorDepth,
+              QStringLiteral("32"));
+
+    QGroupBox* keyboard = addGroup(this, "分组框4", QStringLiteral("键盘组合键：(默认全屏下)"), {0, 320, 376, 56});
+    addChoice(keyboard, "单选框8", QStringLiteral("本地电脑"), {3, 21, 104, 24}, &ConnectionSettings::keyboardHook,
+              QStringLiteral("0"));
+    addChoice(keyboard, "单选框11", QStringLiteral("远程服务器"), {128, 21, 104, 24}, &ConnectionSettings::keyboardHook,
+              QStringLiteral("1"));
+    addChoice(keyboard, "单选框10", QStringLiteral("当全屏时"), {263, 21, 96, 24}, &ConnectionSettings::keyboardHook,
+              QStringLiteral("2"));
+
+    QGroupBox* audio = addGroup(this, "分组框3", QStringLiteral("远程音频：(默认不播放)"), {0, 392, 376, 56});
+    addChoice(audio, "单选框7", QStringLiteral("本地电脑"), {8, 24, 104, 24}, &ConnectionSettings::audioMode,
+              QStringLiteral("0"));
+    addChoice(audio, "单选框6", QStringLiteral("远程服务器"), {131, 24, 104, 24}, &ConnectionSettings::audioMode,
+              QStringLiteral("1"));
+    addChoice(audio, "单选框5", QStringLiteral("不播放"), {267, 24, 96, 24}, &ConnectionSettings::audioMode,
+              QStringLiteral("2"));
+
+    QGroupBox* drives = addGroup(this, "分组框5", QStringLiteral("映射本机磁盘：(默认不映射)"), {-1, 464, 376, 56});
+    addChoice(drives, "单选框12", QStringLiteral("开启映射"), {8, 21, 104, 24}, &ConnectionSettings::drivesToRedirect,
+              QStringLiteral("*"));
+    addChoice(drives, "单选框9", QStringLiteral("不开启映射"), {133, 21, 104, 24},
+              &ConnectionSettings::drivesToRedirect, QStringLiteral("0"));
+
+    auto* saveButton = new QPushButton(QStringLiteral("保存参数"), this);
+    saveButton->setObjectName(QStringLiteral("按钮1"));
+    saveButton->setGeometry(136, 560, 80, 32);
+
+    connect(m_fullScreenBox, &QCheckBox::clicked, this, &ParametersWindow::onFullScreenClicked);
+    connect(saveButton, &QPushButton::clicked, this, &ParametersWindow::onSave);
+
+    showBanner(m_banner);
+    m_widthEdit->setFocus();
+    centreOverMainWindow(this, mainWindow);
+    showSettings();
+}
+
+QRadioButton* ParametersWindow::addChoice(QWidget* parent, const char* name, const QString& caption, const QRect& place,
+                                          QString ConnectionSettings::*field, const QString& value) {
+    auto* button = new QRadioButton(caption, parent);
+    button->setObjectName(QString::fromUtf8(name));
+    button->setGeometry(place);
+    button->raise();
+    // A click writes the field at once, whichever way the window is closed later; ticking on opening writes nothing.
+    connect(button, &QRadioButton::clicked, this, [this, field, value] { m_settings.*field = value; });
+    m_choices.append({button, field, value});
+    return button;
+}
+
+void ParametersWindow::showSettings() {
+    m_widthEdit->setText(m_settings.desktopWidth);
+    m_heightEdit->setText(m_settings.desktopHeight);
+    if (m_settings.screenMode == QLatin1String("2")) {
+        m_fullScreenBox->setChecked(true);
+        m_widthEdit->setEnabled(false);
+        m_heightEdit->setEnabled(false);
+    }
+    // Stored values are compared exactly; an unknown value ticks nothing. The connection mode alone also takes
+    // the lower-case spellings that older files hold.
+    QString mode = m_settings.connectionMode;
+    if (mode == QLatin1String("console")) {
+        mode = QStringLiteral("Console");
+    } else if (mode == QLatin1String("admin")) {
+        mode = QStringLiteral("Admin");
+    }
+    for (const Choice& choice : m_choices) {
+        const QString& current =
+            choice.field == &ConnectionSettings::connectionMode ? mode : m_settings.*(choice.field);
+        if (current == choice.value) {
+            choice.button->setChecked(true);
+        }
+    }
+}
+
+void ParametersWindow::onFullScreenClicked() {
+    const bool fullScreen = m_fullScreenBox->isChecked();
+    m_widthEdit->setEnabled(!fullScreen);
+    m_heightEdit->setEnabled(!fullScreen);
+    m_settings.screenMode = fullScreen ? QStringLiteral("2") : QStringLiteral("1");
+}
+
+void ParametersWindow::onSave() {
+    const QString width = m_widthEdit->text();
+    const QString height = m_heightEdit->text();
+    const auto missing = [](const QString& text) { return text.isEmpty() || text == QLatin1String(" "); };
+    if (missing(width) || missing(height)) {
+        prompts().messageBox(QStringLiteral("请把分辨率宽度/高度输入完整!"), Prompts::Buttons::Ok);
+        return;
+    }
+    if (leadingNumber(width) < 640 || leadingNumber(height) < 480) {
+        prompts().messageBox(QStringLiteral("分辨率小于640*480!"), Prompts::Buttons::Ok);
+        return;
+    }
+    // Stored as typed, not the number read from it.
+    m_settings.desktopWidth = width;
+    m_settings.desktopHeight = height;
+    accept();
+}
+
+void openParametersWindow(ConnectionSettings& settings, QWidget* mainWindow) {
+    ParametersWindow window(settings, mainWindow);
+    window.exec();
+}
+
+} // namespace hostrune

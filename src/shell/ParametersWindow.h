@@ -1,0 +1,49 @@
+#pragma once
+
+#include "core/ConnectionSettings.h"
+
+#include <QDialog>
+#include <QList>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+
+namespace hostrune {
+
+// The window "参数设置": the Remote Desktop preferences of the settings record. Every click on a choice writes its
+// field at once; "保存参数" checks and stores the desktop width and height and closes the window.
+class ParametersWindow : public QDialog {
+    Q_OBJECT
+public:
+    ParametersWindow(ConnectionSettings& settings, QWidget* mainWindow);
+
+private:
+    QRadioButton* addChoice(QWidget* parent, const char* name, const QString& caption, const QRect& place,
+                            QString ConnectionSettings::*field, const QString& value);
+    void showSettings();
+    void onFullScreenClicked();
+    void onSave();
+
+    ConnectionSettings& m_settings;
+    QLabel* m_banner = nullptr;
+    QLineEdit* m_widthEdit = nullptr;
+    QLineEdit* m_heightEdit = nullptr;
+    QCheckBox* m_fullScreenBox = nullptr;
+    struct Choice {
+        QRadioButton* button;
+        QString ConnectionSettings::*field;
+        QString value;
+    };
+    QList<Choice> m_choices;
+};
+
+// Opens the window "参数设置" as a modal dialog over the main window and returns when it is closed.
+void openParametersWindow(ConnectionSettings& settings, QWidget* mainWindow);
+
+// The leading decimal number of a text (leading blanks skipped, full-width digits folded, a fraction or exponent
+// allowed); 0 when the text does not begin with a number.
+double leadingNumber(const QString& text);
+
+} // namespace hostrune
