@@ -1,0 +1,285 @@
+// The whole launch for real: a FreeRDP shadow server on 127.0.0.1 checks a test user's password, the
+// program's main window gets two rows pointing at it (right and wrong password), each row is
+// double-clicked, and the server's log shows whether the login was accepted.
+
+#include "core/ConnectionSettings.h"
+#include "core/HostListModel.h"
+#include "launch/Launch.h"
+#include "services/FileIo.h"
+#include "services/ScriptedPrompts.h"
+#include "shell/MainWindow.h"
+
+#include <QAbstractProxyModel>
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeView>
+#include <csignal>
+#include <functional>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace hostrune;
+
+namespace {
+
+struct Server {
+    QString skipReason;  // set when the test cannot run on this machine
+    QString work;
+    QString port;
+    QString user;
+    QString clientDisplay;
+    QString log;
+    QString password;
+};
+
+Server g_server;
+
+QString serverScript()
+{
+    return QStringLiteral(HOSTRUNE_E2E_SCRIPT);
+}
+
+bool runScript(const QString& command, const QString& work, QString& output, int timeoutMs)
+{
+    QProcess script;
+    script.setProcessChannelMode(QProcess::SeparateChannels);
+    script.start(u"bash"_qs, {serverScript(), command, work});
+    if (!script.waitForFinished(timeoutMs)) {
+        script.kill();
+        script.waitForFinished(2000);
+        output = u"timed out"_qs;
+        return false;
+    }
+    output = QString::fromLocal8Bit(script.readAllStandardOutput());
+    const QString errors = QString::fromLocal8Bit(script.readAllStandardError()).trimmed();
+    if (script.exitCode() == 77) {
+        g_server.skipReason = errors;
+    } else if (script.exitCode() != 0) {
+        g_server.skipReason.clear();
+        output = errors;
+    }
+    return script.exitCode() == 0;
+}
+
+void startServer(const QString& work)
+{
+    QString output;
+    if (::geteuid() != 0) {
+        g_server.skipReason = u"needs root (creates a test user)"_qs;
+        return;
+    }
+    if (!runScript(u"start"_qs, work, output, 60000)) {
+        if (g_server.skipReason.isEmpty()) {
+            g_server.skipReason = u"!server did not start: "_qs + output;  // a failure, not a skip
+        }
+        return;
+    }
+    g_server.work = work;
+    for (const QString& line : output.split(u'\n', Qt::SkipEmptyParts)) {
+        const QString key = line.section(u'=', 0, 0);
+        const QString value = line.section(u'=', 1);
+        if (key == u"PORT"_qs) g_server.port = value;
+        if (key == u"USER"_qs) g_server.user = value;
+        if (key == u"CLIENT_DISPLAY"_qs) g_server.clientDisplay = value;
+        if (key == u"LOG"_qs) g_server.log = value;
+        if (key == u"PASSWORD_FILE"_qs) {
+            g_server.password = QString::fromUtf8(readWholeFile(value).value_or(QByteArray())).trimmed();
+        }
+    }
+}
+
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!condition()) {
+        if (deadline.hasExpired()) {
+            return false;
+        }
+        QTest::qWait(50);
+    }
+    return true;
+}
+
+int countInLog(const char* text)
+{
+    return int(readWholeFile(g_server.log).value_or(QByteArray()).count(text));
+}
+
+// The bridge started for `file` (its command line names the file) and the client it started.
+QList<pid_t> launchedProcesses(const QString& file)
+{
+    QList<pid_t> bridges;
+    QList<pid_t> all;
+    const QStringList entries = QDir(u"/proc"_qs).entryList(QDir::Dirs);
+    for (const QString& entry : entries) {
+        bool isPid = false;
+        const pid_t pid = entry.toInt(&isPid);
+        if (!isPid) continue;
+        const QByteArray cmdline = readWholeFile(u"/proc/"_qs + entry + u"/cmdline"_qs).value_or(QByteArray());
+        if (cmdline.contains("hostrune-rdp-bridge") && cmdline.contains(QFile::encodeName(file))) {
+            bridges.append(pid);
+        }
+    }
+    all = bridges;
+    for (const QString& entry : entries) {
+        const QByteArray stat = readWholeFile(u"/proc/"_qs + entry + u"/stat"_qs).value_or(QByteArray());
+        const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1 && bridges.contains(pid_t(fields[1].toInt()))) {
+            all.append(pid_t(entry.toInt()));
+        }
+    }
+    return all;
+}
+
+void endProcesses(const QList<pid_t>& pids)
+{
+    for (pid_t pid : pids) {
+        ::kill(pid, SIGTERM);
+    }
+    waitUntil([&] {
+        for (pid_t pid : pids) {
+            if (::kill(pid, 0) == 0 && !readWholeFile(QString(u"/proc/%1/stat"_qs).arg(pid)).value_or("").contains(") Z")) {
+                return false;
+            }
+        }
+        return true;
+    }, 5000);
+    for (pid_t pid : pids) {
+        ::kill(pid, SIGKILL);
+    }
+}
+
+class RdpLoginTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (g_server.skipReason.startsWith(u'!')) {
+            FAIL() << g_server.skipReason.mid(1).toStdString();
+        }
+        if (!g_server.skipReason.isEmpty()) {
+            GTEST_SKIP() << g_server.skipReason.toStdString();
+        }
+        setPrompts(&m_prompts);
+        applySettingsDefaults(m_settings);
+        m_window = new MainWindow(m_settings, m_data.path() + u"/Remote.db"_qs);
+        ASSERT_TRUE(m_window->initMainWindow());
+        m_window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window));
+    }
+    void TearDown() override
+    {
+        endProcesses(m_launched);
+        if (m_window) {
+            m_window->destroyWindow();
+            QTest::qWait(50);
+        }
+        setPrompts(nullptr);
+    }
+
+    int addRow(const QString& password)
+    {
+        HostListModel& model = m_window->model();
+        const int row = model.appendRow();
+        model.writeCell(row, HostListModel::AddressColumn, u"127.0.0.1:"_qs + g_server.port);
+        model.writeCell(row, HostListModel::UserNameColumn, g_server.user);
+        model.writeCell(row, HostListModel::PasswordColumn, password);
+        return row;
+    }
+
+    // What a person does: click the row in the list, then double-click it.
+    void doubleClickRow(int row)
+    {
+        QTreeView* list = m_window->findChild<QTreeView*>(u"超级列表框1"_qs);
+        ASSERT_NE(list, nullptr);
+        QModelIndex index = m_window->model().index(row, 0);
+        if (auto* proxy = qobject_cast<QAbstractProxyModel*>(list->model())) {
+            index = proxy->mapFromSource(index);
+        }
+        ASSERT_TRUE(index.isValid());
+        list->scrollTo(index);
+        const QPoint centre = list->visualRect(index).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, centre);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, centre);
+        ASSERT_TRUE(waitUntil([] { return !lastLaunchFilePath().isEmpty(); }, 5000));
+        ASSERT_TRUE(m_prompts.messages().isEmpty()) << m_prompts.messages().join(u" | "_qs).toStdString();
+        m_launched += launchedProcesses(lastLaunchFilePath());
+    }
+
+    QTemporaryDir m_data;
+    ScriptedPrompts m_prompts;
+    ConnectionSettings m_settings;
+    MainWindow* m_window = nullptr;
+    QList<pid_t> m_launched;
+};
+
+} // namespace
+
+TEST_F(RdpLoginTest, RightPasswordLogsInWrongOneDoesNot)
+{
+    const int right = addRow(g_server.password);
+    const int wrong = addRow(u"wrong-"_qs + g_server.password);
+
+    const int accepted = countInLog("Accepted client");
+    const int activated = countInLog("is activated");
+    const int refused = countInLog("client authentication failure");
+
+    doubleClickRow(right);
+    const QString firstFile = lastLaunchFilePath();
+    EXPECT_TRUE(waitUntil([&] { return countInLog("is activated") > activated; }, 30000))
+        << "the server never activated a session; its log:\n"
+        << readWholeFile(g_server.log).value_or("").right(3000).toStdString();
+    EXPECT_EQ(countInLog("client authentication failure"), refused);
+    endProcesses(launchedProcesses(firstFile));
+
+    const int acceptedAfterRight = countInLog("Accepted client");
+    EXPECT_EQ(acceptedAfterRight, accepted + 1);
+    doubleClickRow(wrong);
+    const QString secondFile = lastLaunchFilePath();
+    EXPECT_NE(secondFile, firstFile);
+    EXPECT_TRUE(waitUntil([&] { return countInLog("client authentication failure") > refused; }, 30000));
+    // The client gives up on its own; then nothing more may have been accepted.
+    EXPECT_TRUE(waitUntil([&] { return launchedProcesses(secondFile).isEmpty(); }, 30000));
+    EXPECT_EQ(countInLog("Accepted client"), acceptedAfterRight);
+}
+
+int main(int argc, char** argv)
+{
+    // Keys, connection files and FreeRDP's own files stay in a sandbox removed at the end.
+    QTemporaryDir sandbox;
+    if (!sandbox.isValid()) {
+        return 1;
+    }
+    for (const char* sub : {"home", "config", "tmp", "server"}) {
+        QDir(sandbox.path()).mkpath(QString::fromLatin1(sub));
+    }
+    ::chmod(QFile::encodeName(sandbox.path()).constData(), 0700);
+    qputenv("HOME", QFile::encodeName(sandbox.path() + u"/home"_qs));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(sandbox.path() + u"/config"_qs));
+    qputenv("TMPDIR", QFile::encodeName(sandbox.path() + u"/tmp"_qs));
+
+    startServer(sandbox.path() + u"/server"_qs);
+    if (g_server.skipReason.isEmpty()) {
+        qputenv("DISPLAY", g_server.clientDisplay.toLocal8Bit());
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    } else {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    int result = 1;
+    {
+        QApplication app(argc, argv);
+        QApplication::setQuitOnLastWindowClosed(false);
+        ::testing::InitGoogleTest(&argc, argv);
+        result = RUN_ALL_TESTS();
+    }
+    if (!g_server.work.isEmpty()) {
+        QString output;
+        runScript(u"stop"_qs, g_server.work, output, 30000);
+    }
+    return result;
+}
