@@ -1,0 +1,226 @@
+#include "ShellFixture.h"
+
+#include "shell/ClockText.h"
+
+#include <QAction>
+#include <QDir>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSignalSpy>
+#include <QSystemTrayIcon>
+#include <QTest>
+
+namespace hostrune::test {
+namespace {
+
+TEST_F(ShellTest, ClockDropsZeroPartsFromTheRightWithoutLeadingZeros)
+{
+    const struct {
+        QDateTime time;
+        const char* shown;
+    } cases[] = {
+        {QDateTime(QDate(2015, 3, 7), QTime(14, 5, 0)), "2015年3月7日14时5分"},
+        {QDateTime(QDate(2015, 3, 7), QTime(14, 0, 0)), "2015年3月7日14时"},
+        {QDateTime(QDate(2015, 3, 7), QTime(0, 0, 0)), "2015年3月7日"},
+        {QDateTime(QDate(2015, 3, 7), QTime(0, 0, 1)), "2015年3月7日0时0分1秒"},
+        {QDateTime(QDate(2015, 3, 7), QTime(0, 1, 0)), "2015年3月7日0时1分"},
+        {QDateTime(QDate(2015, 12, 31), QTime(23, 59, 59)), "2015年12月31日23时59分59秒"},
+        {QDateTime(QDate(2016, 1, 1), QTime(9, 0, 30)), "2016年1月1日9时0分30秒"},
+    };
+    MainWindow* window = start();
+    ASSERT_NE(window, nullptr);
+    auto* label = window->findChild<QLabel*>(QStringLiteral("时间_透明标签"));
+    ASSERT_NE(label, nullptr);
+    for (const auto& c : cases) {
+        setClock([&] { return c.time; });
+        window->updateClock();
+        EXPECT_EQ(label->text(), QString::fromUtf8(c.shown));
+    }
+    // The label is wide enough for the longest text.
+    EXPECT_LE(label->fontMetrics().horizontalAdvance(QStringLiteral("2015年12月31日23时59分59秒")), label->width());
+}
+
+TEST_F(ShellTest, ClockTimerTicksIntoTheLabel)
+{
+    MainWindow* window = start();
+    ASSERT_NE(window, nullptr);
+    setClock([] { return QDateTime(QDate(2015, 3, 7), QTime(14, 5, 0)); });
+    auto* label = window->findChild<QLabel*>(QStringLiteral("时间_时钟")) ;
+    EXPECT_EQ(label, nullptr);  // the timer is no label
+    auto* timer = window->findChild<QTimer*>(QStringLiteral("时间_时钟"));
+    ASSERT_NE(timer, nullptr);
+    QSignalSpy ticks(timer, &QTimer::timeout);
+    ASSERT_TRUE(ticks.wait(2000));
+    EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("时间_透明标签"))->text(), QStringLiteral("2015年3月7日14时5分"));
+}
+
+TEST_F(ShellTest, MonitorTickPutsTheSteadyPeriodBack)
+{
+    MainWindow* window = start();
+    ASSERT_NE(window, nullptr);
+    QTimer* monitor = window->findChild<QTimer*>(QStringLiteral("检测是否在线_时钟"));
+    ASSERT_NE(monitor, nullptr);
+    EXPECT_EQ(monitor->interval(), 1000);
+    QSignalSpy ticks(monitor, &QTimer::timeout);
+    ASSERT_TRUE(ticks.wait(2000));
+    EXPECT_TRUE(monitor->isActive());
+    EXPECT_EQ(monitor->interval(), 30000);
+}
+
+TEST_F(ShellTest, MinimisingHidesAndTheTrayBringsTheWindowBack)
+{
+    MainWindow* window = start();
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(window->trayIcon(), nullptr);
+    EXPECT_TRUE(window->trayIcon()->toolTip().contains(QStringLiteral("byTavrel")));
+    for (auto reason : {QSystemTrayIcon::Trigger, QSystemTrayIcon::DoubleClick}) {
+        window->setWindowState(Qt::WindowMinimized);
+        EXPECT_FALSE(window->isVisible());
+        window->onTrayEvent(reason);
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_FALSE(window->windowState() & Qt::WindowMinimized);
+    }
+    // Hiding in the tray and coming back never ends or saves anything.
+    window->setWindowState(Qt::WindowMinimized);
+    window->onTrayEvent(QSystemTrayIcon::MiddleClick);
+    EXPECT_FALSE(window->isVisible());
+    window->findChild<QAction*>(QStringLiteral("显示程序"))->trigger();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(m_prompts.asked().empty());
+    EXPECT_FALSE(QFile::exists(m_dbPath));
+}
+
+TEST_F(ShellTest, RightClickOnTheTrayPopsUpItsMenu)
+{
+    MainWindow* window = start();
+    ASSERT_NE(window, nullptr);
+    QMenu* menu = window->trayMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->objectName(), QStringLiteral("托盘菜单"));
+    QStringList commands;
+    for (QAction* action : menu->actions())
+        commands << action->text();
+    EXPECT_EQ(commands, (QStringList{QStringLiteral("显示程序"), QStringLiteral("退出程序")}));
+    for (QAction* action : window->menuBar()->actions())
+        EXPECT_NE(action->menu(), menu);
+
+    window->onTrayEvent(QSystemTrayIcon::Context);
+    EXPECT_TRUE(menu->isVisible());
+    menu->hide();
+}
+
+TEST_F(ShellTest, ExitIsConfirmedAndOnlyOkEndsAndSaves)
+{
+    writeDb(sampleHosts());
+    MainWindow* window = start();
+    ASSERT_NE(window, nullptr);
+    window->model().writeCell(1, HostListModel::AddressColumn, QStringLiteral("127.0.0.9:3390"));
+
+    // Cancel, through the title bar and through the tray menu: nothing changes.
+    m_prompts.queueMessageBoxAnswer(Prompts::Cancel);
+    EXPECT_FALSE(window->close());
+    m_prompts.queueMessageBoxAnswer(Prompts::Cancel);
+    window->findChild<QAction*>(QStringLiteral("退出程序"))->trigger();
+    runDeferredDeletes();
+    ASSERT_FALSE(m_window.isNull());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->model().readCell(0, HostListModel::StatusColumn), QStringLiteral("检测中"));
+    EXPECT_EQ(m_prompts.messages(),
+              (QStringList{QStringLiteral("确定要退出Hostrune？"), QStringLiteral("确定要退出Hostrune？")}));
+    EXPECT_EQ(m_prompts.asked().back().buttons, Prompts::Buttons::OkCancel);
+    HostListModel stored;
+    ConnectionSettings settings;
+    reload(stored, settings);
+    EXPECT_EQ(stored.readCell(1, HostListModel::AddressColumn), QStringLiteral("127.0.0.2"));
+
+    // OK through the title bar: asked once, the window goes and Remote.db holds the change.
+    m_prompts.clear();
+    m_prompts.queueMessageBoxAnswer(Prompts::Ok);
+    window->close();
+    runDeferredDeletes();
+    EXPECT_TRUE(m_window.isNull());
+    EXPECT_EQ(m_prompts.messages(), QStringList{QStringLiteral("确定要退出Hostrune？")});
+    HostListModel saved;
+    reload(saved, settings);
+    EXPECT_EQ(saved.rowCount(), 3);
+    EXPECT_EQ(saved.readCell(1, HostListModel::AddressColumn), QStringLiteral("127.0.0.9:3390"));
+    EXPECT_EQ(saved.readCell(1, HostListModel::PasswordColumn), QStringLiteral("pw2"));
+}
+
+TEST_F(ShellTest, DestroyingTheWindowSavesWhateverTheCause)
+{
+    MainWindow* window = start();
+    ASSERT_NE(window, nullptr);
+    window->model().appendRows({HostEntry{QStringLiteral("127.0.0.5"), QStringLiteral("张三"), {}, QStringLiteral("x")}});
+    delete window;
+    HostListModel saved;
+    ConnectionSettings settings;
+    ASSERT_EQ(reload(saved, settings).status, RemoteDbLoadResult::Status::Loaded);
+    EXPECT_EQ(saved.readCell(0, HostListModel::UserNameColumn), QStringLiteral("张三"));
+    EXPECT_TRUE(m_prompts.asked().empty());
+}
+
+TEST_F(ShellTest, FailedSaveIsReportedNotSwallowed)
+{
+    // A file stands where the folder of Remote.db should be.
+    QFile blocker(m_dir.filePath(QStringLiteral("blocked")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    m_dbPath = m_dir.filePath(QStringLiteral("blocked/Remote.db"));
+    MainWindow* window = start();
+    ASSERT_NE(window, nullptr);
+    m_prompts.clear();
+
+    window->findChild<QAction*>(QStringLiteral("立即保存"))->trigger();
+
+    ASSERT_EQ(m_prompts.messages().size(), 1);
+    EXPECT_TRUE(m_prompts.messages().front().startsWith(QStringLiteral("保存失败：")));
+}
+
+TEST_F(ShellTest, MenusStandInOrderAndHelpCommandsShowTheirTexts)
+{
+    MainWindow* window = start();
+    ASSERT_NE(window, nullptr);
+    const QList<QPair<QString, QStringList>> expected{
+        {QStringLiteral("主机管理"),
+         {QStringLiteral("添加主机"), QStringLiteral("修改主机"), QStringLiteral("删除主机"), QStringLiteral("全部删除"),
+          QStringLiteral("批量导入"), QStringLiteral("刷新列表"), QStringLiteral("立即保存")}},
+        {QStringLiteral("连接参数"), {QStringLiteral("参数设置")}},
+        {QStringLiteral("启动密码"),
+         {QStringLiteral("设置密码"), QStringLiteral("取消密码启动"), QStringLiteral("联系作者找回启动密码")}},
+        {QStringLiteral("使用方法"),
+         {QStringLiteral("如何使用主机管理"), QStringLiteral("如何批量导入主机"), QStringLiteral("本软件简要说明(必读)")}},
+    };
+    QList<QPair<QString, QStringList>> shown;
+    for (QAction* top : window->menuBar()->actions()) {
+        QStringList commands;
+        for (QAction* action : top->menu()->actions())
+            commands << action->text();
+        shown.append({top->text(), commands});
+    }
+    EXPECT_EQ(shown, expected);
+
+    const QList<QPair<QString, QString>> texts{
+        {QStringLiteral("如何使用主机管理"),
+         QStringLiteral("【主机管理使用方法】\r\n\r\n1.添加主机直接带上端口号如192.168.0.100:3389，不加端口号自动识别为3389\r\n2."
+                        "鼠标左键双击需要远程的主机即可实现连接\r\n3.检测主机是否在线，默认为30秒检测一次，如添加导入修改主机则立即进行检测")},
+        {QStringLiteral("如何批量导入主机"),
+         QStringLiteral("【批量导入主机】\r\n格式必须为：IP/帐号/密码，如：\r\n\r\n192.168.0.100/administrator/480917\r\n"
+                        "192.168.0.200:3389/administrator/907582\r\n\r\n端口号不写默认为3389")},
+        {QStringLiteral("本软件简要说明(必读)"),
+         QStringLiteral("【关于本软件】\r\n\r\n1.采用RC4混合加密，保证数据的基础安全性\r\n2.本程序不操作注册表，不进行网络上传通讯，只调用系统"
+                        "自带mstsc可内网使用\r\n3.程序正常关闭才会写出Remote.db配置文件，请勿结束进程，以免数据不保存")},
+        {QStringLiteral("联系作者找回启动密码"),
+         QStringLiteral("如您忘记密码，请把程序配置文件Remote.db，发送邮件致:support@hostrune.invalid\r\nby_Tavrel")},
+    };
+    for (const auto& [command, text] : texts) {
+        m_prompts.clear();
+        window->findChild<QAction*>(command)->trigger();
+        EXPECT_EQ(m_prompts.messages(), QStringList{text}) << command.toStdString();
+        EXPECT_EQ(m_prompts.asked().front().buttons, Prompts::Buttons::Ok);
+    }
+}
+
+} // namespace
+} // namespace hostrune::test
