@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryFile>
+#include <csignal>
 #include <cstdio>
 
 using namespace hostrune;
@@ -37,6 +38,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: hostrune-rdp-bridge CONNECTION-FILE /MODE\n");
         return 2;
     }
+    // A client that ends before reading its password must not take the bridge down with it.
+    std::signal(SIGPIPE, SIG_IGN);
     QCoreApplication app(argc, argv);
     const QString path = QFile::decodeName(argv[1]);
     const QString clientSwitch = QString::fromLocal8Bit(argv[2]);
