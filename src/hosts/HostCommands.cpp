@@ -72,6 +72,10 @@ void deleteSelectedHost(const HostListContext& context) {
     if (context.model != nullptr) {
         context.model->deleteRow(selectedRow(context.list));
     }
+    // The view would select the next row on its own; a second "删除主机" must not silently aim at another host.
+    if (context.list != nullptr && context.list->selectionModel() != nullptr) {
+        context.list->selectionModel()->clearSelection();
+    }
 }
 
 void deleteAllHosts(const HostListContext& context) {

@@ -49,42 +49,67 @@ qsizetype lineOfOffset(QByteArrayView bytes, qsizetype offset) {
     return bytes.first(qMin(offset, bytes.size())).count('\n') + 1;
 }
 
-bool decodesCleanly(QByteArrayView bytes, QStringConverter::Encoding encoding) {
-    QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless);
+bool decodesCleanly(QByteArrayView bytes) {
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     (void)decoder.decode(bytes);
     return !decoder.hasError();
 }
 
-// The 1-based line holding the first bad bytes. No UTF-8 or UTF-16 sequence spans a line feed, so each line can be
-// checked on its own.
-qsizetype firstBadLine(QByteArrayView body, QStringConverter::Encoding encoding) {
-    const qsizetype unit = encoding == QStringConverter::Utf8 ? 1 : 2;
-    const bool littleEndian = encoding == QStringConverter::Utf16LE;
+// The 1-based line holding the first bad UTF-8 bytes. No sequence spans a line feed, so each line is checked alone.
+qsizetype firstBadUtf8Line(QByteArrayView body) {
     qsizetype line = 1;
     qsizetype lineStart = 0;
-    for (qsizetype i = 0; i + unit <= body.size(); i += unit) {
-        const bool lineFeed = unit == 1
-                                  ? body[i] == '\n'
-                                  : body[i + (littleEndian ? 0 : 1)] == '\n' && body[i + (littleEndian ? 1 : 0)] == 0;
-        if (lineFeed) {
-            if (!decodesCleanly(body.sliced(lineStart, i + unit - lineStart), encoding)) {
+    for (qsizetype i = 0; i < body.size(); ++i) {
+        if (body[i] == '\n') {
+            if (!decodesCleanly(body.sliced(lineStart, i + 1 - lineStart))) {
                 return line;
             }
             ++line;
-            lineStart = i + unit;
+            lineStart = i + 1;
         }
     }
     return line;
 }
 
-ImportText decodeUnicode(QByteArrayView body, QStringConverter::Encoding encoding, ImportEncoding kind) {
+ImportText decodeUtf8(QByteArrayView body, ImportEncoding kind) {
     ImportText result;
     result.encoding = kind;
-    QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless);
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     result.text = decoder.decode(body);
     if (decoder.hasError()) {
         result.ok = false;
-        result.errorLine = firstBadLine(body, encoding);
+        result.errorLine = firstBadUtf8Line(body);
+    }
+    return result;
+}
+
+// The converter copies UTF-16 units as they are, so broken surrogate pairs and a cut-off last unit are found here.
+ImportText decodeUtf16(QByteArrayView body, bool littleEndian, ImportEncoding kind) {
+    ImportText result;
+    result.encoding = kind;
+    const qsizetype units = body.size() / 2;
+    result.text.resize(units);
+    for (qsizetype i = 0; i < units; ++i) {
+        const auto first = static_cast<unsigned char>(body[2 * i]);
+        const auto second = static_cast<unsigned char>(body[2 * i + 1]);
+        result.text[i] = QChar(littleEndian ? char16_t(first | (second << 8)) : char16_t((first << 8) | second));
+    }
+    qsizetype line = 1;
+    for (qsizetype i = 0; i < units; ++i) {
+        const QChar c = result.text[i];
+        if (c == QLatin1Char('\n')) {
+            ++line;
+        } else if (c.isHighSurrogate() && i + 1 < units && result.text[i + 1].isLowSurrogate()) {
+            ++i;
+        } else if (c.isSurrogate()) {
+            result.ok = false;
+            result.errorLine = line;
+            return result;
+        }
+    }
+    if (body.size() % 2 != 0) {
+        result.ok = false;
+        result.errorLine = line;
     }
     return result;
 }
@@ -94,15 +119,13 @@ ImportText decodeUnicode(QByteArrayView body, QStringConverter::Encoding encodin
 ImportText decodeImportBytes(const QByteArray& bytes) {
     if (hasPrefix(bytes, {0xEF, 0xBB, 0xBF})) {
         const QByteArrayView body = truncateAtZero(QByteArrayView(bytes).sliced(3));
-        return decodeUnicode(body, QStringConverter::Utf8, ImportEncoding::Utf8Bom);
+        return decodeUtf8(body, ImportEncoding::Utf8Bom);
     }
     if (hasPrefix(bytes, {0xFF, 0xFE})) {
-        return decodeUnicode(truncateAtZeroUnit(QByteArrayView(bytes).sliced(2)), QStringConverter::Utf16LE,
-                             ImportEncoding::Utf16LeBom);
+        return decodeUtf16(truncateAtZeroUnit(QByteArrayView(bytes).sliced(2)), true, ImportEncoding::Utf16LeBom);
     }
     if (hasPrefix(bytes, {0xFE, 0xFF})) {
-        return decodeUnicode(truncateAtZeroUnit(QByteArrayView(bytes).sliced(2)), QStringConverter::Utf16BE,
-                             ImportEncoding::Utf16BeBom);
+        return decodeUtf16(truncateAtZeroUnit(QByteArrayView(bytes).sliced(2)), false, ImportEncoding::Utf16BeBom);
     }
 
     const QByteArrayView body = truncateAtZero(QByteArrayView(bytes));
@@ -122,7 +145,7 @@ ImportText decodeImportBytes(const QByteArray& bytes) {
     result.text = decoded.text;
     result.encoding = ImportEncoding::Gb18030;
     if (!decoded.ok) {
-        // Windows' code page 936 also knows the single byte 0x80 (the euro sign), which GB18030 refuses.
+        // Windows' code page 936 reads a few single bytes that GB18030 refuses (0x80 is the euro sign).
         QStringDecoder gbk("GBK", QStringConverter::Flag::Stateless);
         QString text = gbk.decode(body);
         if (gbk.isValid() && !gbk.hasError() && !text.contains(QChar::ReplacementCharacter)) {

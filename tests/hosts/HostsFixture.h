@@ -1,0 +1,119 @@
+#pragma once
+
+#include "core/HostListModel.h"
+#include "hosts/HostCommands.h"
+#include "services/ScriptedPrompts.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
+#include <QWidget>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace hostrune::test {
+
+// A stand-in main window: the host list `超级列表框1` over a model, and the monitor timer in its steady rhythm.
+class HostsFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setPrompts(&m_prompts);
+        m_window = std::make_unique<QWidget>();
+        m_window->setGeometry(100, 100, 800, 600);
+        m_list = new QTreeView(m_window.get());
+        m_list->setObjectName(QStringLiteral("超级列表框1"));
+        m_list->setRootIsDecorated(false);
+        m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
+        m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+        m_list->setModel(&m_model);
+        m_timer = new QTimer(m_window.get());
+        m_timer->setObjectName(QStringLiteral("检测是否在线_时钟"));
+        m_timer->start(30000);
+        m_window->show();
+    }
+    void TearDown() override { setPrompts(nullptr); }
+
+    HostListContext context() { return {m_window.get(), m_list, &m_model, m_timer}; }
+
+    void addRows(const QList<HostEntry>& entries) { m_model.appendRows(entries); }
+    void selectRow(int row) {
+        m_list->setCurrentIndex(m_list->model()->index(row, 0));
+        ASSERT_EQ(selectedRow(m_list), row);
+    }
+
+    ScriptedPrompts m_prompts;
+    HostListModel m_model;
+    std::unique_ptr<QWidget> m_window;
+    QTreeView* m_list = nullptr;
+    QTimer* m_timer = nullptr;
+};
+
+// Runs `open`, which shows a modal dialog, and calls `inside` on that dialog while it is open. A dialog that
+// `inside` leaves open is closed afterwards with reject(); the result says whether that was needed.
+inline bool runModal(const std::function<void()>& open, const std::function<void(QDialog*)>& inside) {
+    bool seen = false;
+    bool leftOpen = false;
+    QTimer poll;
+    poll.setInterval(0);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr || seen) {
+            return;
+        }
+        seen = true;
+        poll.stop();
+        inside(dialog);
+        leftOpen = dialog->isVisible();
+        if (leftOpen) {
+            dialog->reject();
+        }
+    });
+    poll.start();
+    open();
+    poll.stop();
+    EXPECT_TRUE(seen) << "no modal dialog was shown";
+    return leftOpen;
+}
+
+// While alive, closes every modal dialog that opens and counts them, so a call expected to open nothing cannot hang.
+class ModalGuard {
+public:
+    ModalGuard() {
+        m_poll.setInterval(0);
+        QObject::connect(&m_poll, &QTimer::timeout, [this] {
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                ++m_opened;
+                dialog->reject();
+            }
+        });
+        m_poll.start();
+    }
+    int opened() const { return m_opened; }
+
+private:
+    QTimer m_poll;
+    int m_opened = 0;
+};
+
+// Types `text` key by key; characters beyond ASCII arrive as key events carrying their text, as an input method
+// delivers them.
+inline void typeText(QWidget* widget, const QString& text) {
+    for (QChar c : text) {
+        if (c.unicode() < 0x80) {
+            QTest::keyClick(widget, c.toLatin1());
+        } else {
+            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        }
+    }
+}
+
+template <typename T> T* child(QWidget* parent, const char* name) {
+    T* found = parent->findChild<T*>(QString::fromUtf8(name));
+    EXPECT_NE(found, nullptr) << name;
+    return found;
+}
+
+} // namespace hostrune::test
