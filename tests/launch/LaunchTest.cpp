@@ -122,12 +122,13 @@ TEST(Random, FileNamePattern)
 TEST_F(LaunchTest, NoSelectedRowSaysSoAndTouchesNothing)
 {
     const ConnectionSettings before = m_settings;
+    const QStringList filesBefore = QDir(privateFolder()).entryList(QDir::Files);
     launchSelectedHost(-1, m_model, m_settings);
     EXPECT_EQ(m_prompts.messages(), QStringList{u"您还未选择要连接的主机!"_qs});
     EXPECT_TRUE(m_starter.m_lines.isEmpty());
     EXPECT_EQ(m_settings.address, before.address);
     EXPECT_EQ(m_settings.passwordBlob, before.passwordBlob);
-    EXPECT_FALSE(QFileInfo::exists(privateFolder()));
+    EXPECT_EQ(QDir(privateFolder()).entryList(QDir::Files), filesBefore);
 }
 
 TEST_F(LaunchTest, FileBytesForAHostWithoutPort)
