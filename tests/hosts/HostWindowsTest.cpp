@@ -252,10 +252,12 @@ TEST_F(HostWindows, DialogsAreCentredOverTheMainWindow) {
 
 TEST(MonitorTimer, SamePeriodKeepsTheCountdownOtherPeriodRestartsIt) {
     QTimer timer;
+    timer.setTimerType(Qt::PreciseTimer); // coarse timers may round long periods, hiding a restart
     timer.start(30000);
     QTest::qWait(20);
     const int before = timer.remainingTime();
     setTimerPeriod(&timer, 30000);
+    EXPECT_LT(timer.remainingTime(), 30000);
     EXPECT_LE(timer.remainingTime(), before);
     rearmMonitor(&timer);
     EXPECT_EQ(timer.interval(), 1000);
@@ -263,6 +265,7 @@ TEST(MonitorTimer, SamePeriodKeepsTheCountdownOtherPeriodRestartsIt) {
     QTest::qWait(20);
     const int rearmed = timer.remainingTime();
     rearmMonitor(&timer); // a second change within the second does not push the pass back
+    EXPECT_LT(timer.remainingTime(), 1000);
     EXPECT_LE(timer.remainingTime(), rearmed);
     rearmMonitor(nullptr);
 }
