@@ -24,8 +24,7 @@ namespace {
 struct Host {
     HostListModel model;
     ConnectionSettings settings;
-    Host()
-    {
+    Host() {
         applySettingsDefaults(settings);
         model.appendRow();
         model.writeCell(0, HostListModel::AddressColumn, QStringLiteral("127.0.0.1:3390"));
@@ -34,8 +33,7 @@ struct Host {
     }
 };
 
-void BM_LaunchToBridgeRunning(benchmark::State& state)
-{
+void BM_LaunchToBridgeRunning(benchmark::State& state) {
     Host host;
     ScriptedPrompts prompts;
     setPrompts(&prompts);
@@ -47,11 +45,14 @@ void BM_LaunchToBridgeRunning(benchmark::State& state)
     }
     setPrompts(nullptr);
 }
-BENCHMARK(BM_LaunchToBridgeRunning)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20)->Repetitions(10)
+BENCHMARK(BM_LaunchToBridgeRunning)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(20)
+    ->Repetitions(10)
     ->ReportAggregatesOnly(true);
 
-void BM_BuildConnectionText(benchmark::State& state)
-{
+void BM_BuildConnectionText(benchmark::State& state) {
     Host host;
     host.settings.address = QStringLiteral("127.0.0.1");
     host.settings.port = QStringLiteral("3389");
@@ -62,8 +63,7 @@ void BM_BuildConnectionText(benchmark::State& state)
 }
 BENCHMARK(BM_BuildConnectionText)->Unit(benchmark::kMicrosecond);
 
-void BM_MakePasswordBlob(benchmark::State& state)
-{
+void BM_MakePasswordBlob(benchmark::State& state) {
     for (auto _ : state) {
         benchmark::DoNotOptimize(makePasswordBlob(QStringLiteral("S3cret-password")));
     }
@@ -72,8 +72,7 @@ BENCHMARK(BM_MakePasswordBlob)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     // Keys and connection files go to a sandbox; the stand-in client comes first on PATH.
     QTemporaryDir sandbox;
     for (const char* sub : {"config", "tmp", "bin"}) {
@@ -90,7 +89,7 @@ int main(int argc, char** argv)
     client.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     qputenv("PATH", QFile::encodeName(sandbox.path() + QStringLiteral("/bin:")) + qgetenv("PATH"));
 
-    QCoreApplication app(argc, argv);  // the program directory, where the bridge lies
+    QCoreApplication app(argc, argv); // the program directory, where the bridge lies
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

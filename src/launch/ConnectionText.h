@@ -8,7 +8,7 @@
 
 namespace hostrune {
 
-using ReplacePair = std::pair<QString, QString>;  // text to find, replacement
+using ReplacePair = std::pair<QString, QString>; // text to find, replacement
 
 // Replaces every occurrence of each find text by its replacement, pair after pair on the result of the
 // previous one. ASCII letters match without regard to case, everything else exactly; a match starts only

@@ -2,8 +2,7 @@
 
 namespace hostrune {
 
-FreeRdpFile freeRdpFileFrom(const QString& connectionText)
-{
+FreeRdpFile freeRdpFileFrom(const QString& connectionText) {
     static const QString passwordKey = u"password 51:b:"_qs;
     static const QString drivesKey = u"drivestoredirect:s:"_qs;
     FreeRdpFile result;
@@ -27,8 +26,7 @@ FreeRdpFile freeRdpFileFrom(const QString& connectionText)
     return result;
 }
 
-QStringList freeRdpArguments(const QString& copyPath, const QString& clientSwitch)
-{
+QStringList freeRdpArguments(const QString& copyPath, const QString& clientSwitch) {
     QStringList arguments{copyPath, u"/from-stdin:force"_qs};
     const QString mode = clientSwitch.startsWith(u'/') ? clientSwitch.mid(1) : clientSwitch;
     if (mode.compare(u"console"_qs, Qt::CaseInsensitive) == 0 || mode.compare(u"admin"_qs, Qt::CaseInsensitive) == 0) {

@@ -7,8 +7,8 @@ namespace hostrune {
 
 // A connection file as FreeRDP needs it, and what the bridge takes out of it.
 struct FreeRdpFile {
-    QString text;          // the settings FreeRDP can use, lines joined by "\r\n"
-    QString passwordBlob;  // hex text of the "password 51:b:" line; empty when there is none
+    QString text;         // the settings FreeRDP can use, lines joined by "\r\n"
+    QString passwordBlob; // hex text of the "password 51:b:" line; empty when there is none
 };
 
 // Reads the connection text the program wrote and returns the copy for FreeRDP. FreeRDP reads

@@ -27,8 +27,7 @@ namespace {
 
 QString g_lastLaunchFilePath;
 
-std::uint32_t cycleCounter()
-{
+std::uint32_t cycleCounter() {
 #ifdef HOSTRUNE_HAVE_TSC
     return static_cast<std::uint32_t>(__rdtsc());
 #else
@@ -38,8 +37,7 @@ std::uint32_t cycleCounter()
 
 } // namespace
 
-int randomInRange(int low, int high)
-{
+int randomInRange(int low, int high) {
     if (high < low) {
         return 0;
     }
@@ -50,8 +48,7 @@ int randomInRange(int low, int high)
     return static_cast<int>(static_cast<std::int64_t>(low) + offset);
 }
 
-QString randomLetters(int count, int mode)
-{
+QString randomLetters(int count, int mode) {
     QString letters;
     for (int i = 0; i < count; ++i) {
         bool lower = mode == 0;
@@ -63,8 +60,7 @@ QString randomLetters(int count, int mode)
     return letters;
 }
 
-QString randomDigits(int count, int mode)
-{
+QString randomDigits(int count, int mode) {
     static constexpr char odd[] = {'1', '3', '5', '7', '9'};
     static constexpr char even[] = {'0', '2', '4', '6', '8'};
     QString digits;
@@ -79,18 +75,15 @@ QString randomDigits(int count, int mode)
     return digits;
 }
 
-QString connectionFileName()
-{
+QString connectionFileName() {
     return u"SUN_"_qs + randomLetters(4, 2) + randomDigits(4, 2) + u".SUN"_qs;
 }
 
-QString clientCommandLine(const QString& path, const QString& connectionMode)
-{
+QString clientCommandLine(const QString& path, const QString& connectionMode) {
     return u"mstsc.exe "_qs + path + u" /"_qs + connectionMode;
 }
 
-bool writeConnectionFile(int row, const HostListModel& model, ConnectionSettings& settings, QString& error)
-{
+bool writeConnectionFile(int row, const HostListModel& model, ConnectionSettings& settings, QString& error) {
     const HostEntry entry = readHostEntry(model, row);
     const HostAndPort target = splitAddress(entry.address);
     settings.address = target.host;
@@ -105,17 +98,15 @@ bool writeConnectionFile(int row, const HostListModel& model, ConnectionSettings
     }
     g_lastLaunchFilePath = QDir::toNativeSeparators(folder + connectionFileName());
     QString writeError;
-    writeOwnerOnlyFile(g_lastLaunchFilePath, encodeGb18030(text), writeError);  // the client reports a missing file
+    writeOwnerOnlyFile(g_lastLaunchFilePath, encodeGb18030(text), writeError); // the client reports a missing file
     return true;
 }
 
-QString lastLaunchFilePath()
-{
+QString lastLaunchFilePath() {
     return g_lastLaunchFilePath;
 }
 
-void launchSelectedHost(int selectedRow, const HostListModel& model, ConnectionSettings& settings)
-{
+void launchSelectedHost(int selectedRow, const HostListModel& model, ConnectionSettings& settings) {
     if (selectedRow == -1) {
         prompts().messageBox(u"您还未选择要连接的主机!"_qs, Prompts::Buttons::Ok);
         return;

@@ -7,8 +7,7 @@ namespace {
 constexpr qsizetype kBlockSize = 512;
 constexpr qsizetype kBlockUnits = kBlockSize / 2;
 
-int hexValue(QChar c)
-{
+int hexValue(QChar c) {
     const char16_t u = c.unicode();
     if (u >= u'0' && u <= u'9') {
         return u - u'0';
@@ -24,8 +23,7 @@ int hexValue(QChar c)
 
 } // namespace
 
-QByteArray passwordBlock(const QString& password)
-{
+QByteArray passwordBlock(const QString& password) {
     QByteArray block(kBlockSize, '\0');
     const qsizetype units = std::min(password.size(), kBlockUnits);
     for (qsizetype i = 0; i < units; ++i) {
@@ -33,11 +31,10 @@ QByteArray passwordBlock(const QString& password)
         block[2 * i] = char(u & 0xFF);
         block[2 * i + 1] = char(u >> 8);
     }
-    return block;  // the zero fill doubles as the terminator when there is room for one
+    return block; // the zero fill doubles as the terminator when there is room for one
 }
 
-QString blobToHex(const QByteArray& blob)
-{
+QString blobToHex(const QByteArray& blob) {
     static constexpr char16_t digits[] = u"0123456789ABCDEF";
     QString hex(blob.size() * 2 + 1, Qt::Uninitialized);
     QChar* out = hex.data();
@@ -50,8 +47,7 @@ QString blobToHex(const QByteArray& blob)
     return hex;
 }
 
-QString makePasswordBlob(const QString& password, DataProtection& protection)
-{
+QString makePasswordBlob(const QString& password, DataProtection& protection) {
     QByteArray block = passwordBlock(password);
     QByteArray blob;
     QString error;
@@ -62,13 +58,11 @@ QString makePasswordBlob(const QString& password, DataProtection& protection)
     return blobToHex(blob);
 }
 
-QString makePasswordBlob(const QString& password)
-{
+QString makePasswordBlob(const QString& password) {
     return makePasswordBlob(password, dataProtection());
 }
 
-std::optional<QString> passwordFromBlob(const QString& hex, DataProtection& protection, QString& error)
-{
+std::optional<QString> passwordFromBlob(const QString& hex, DataProtection& protection, QString& error) {
     // The text is the blob's digit pairs followed by one extra "0".
     if (hex.size() < 3 || hex.size() % 2 == 0) {
         error = QStringLiteral("the password blob is empty or cut");
@@ -91,7 +85,8 @@ std::optional<QString> passwordFromBlob(const QString& hex, DataProtection& prot
     }
     QString password;
     for (qsizetype i = 0; i + 1 < block.size() && i < kBlockSize; i += 2) {
-        const char16_t u = char16_t(static_cast<unsigned char>(block[i]) | static_cast<unsigned char>(block[i + 1]) << 8);
+        const char16_t u =
+            char16_t(static_cast<unsigned char>(block[i]) | static_cast<unsigned char>(block[i + 1]) << 8);
         if (u == 0) {
             break;
         }

@@ -13,25 +13,21 @@ namespace {
 SystemDataProtection g_system;
 std::atomic<DataProtection*> g_installed{nullptr};
 
-platform::Bytes toBytes(const QByteArray& data)
-{
+platform::Bytes toBytes(const QByteArray& data) {
     return platform::Bytes(data.begin(), data.end());
 }
 
-QByteArray fromBytes(const platform::Bytes& bytes)
-{
+QByteArray fromBytes(const platform::Bytes& bytes) {
     return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
 }
 
 } // namespace
 
-QString dataProtectionKeyFolder()
-{
+QString dataProtectionKeyFolder() {
     return userConfigFolder() + QStringLiteral("/keys");
 }
 
-bool SystemDataProtection::protect(const QByteArray& data, QByteArray& blob, QString& error)
-{
+bool SystemDataProtection::protect(const QByteArray& data, QByteArray& blob, QString& error) {
     platform::Bytes out;
     std::string reason;
     blob.clear();
@@ -43,8 +39,7 @@ bool SystemDataProtection::protect(const QByteArray& data, QByteArray& blob, QSt
     return true;
 }
 
-bool SystemDataProtection::unprotect(const QByteArray& blob, QByteArray& data, QString& error)
-{
+bool SystemDataProtection::unprotect(const QByteArray& blob, QByteArray& data, QString& error) {
     platform::Bytes out;
     std::string reason;
     data.clear();
@@ -57,14 +52,12 @@ bool SystemDataProtection::unprotect(const QByteArray& blob, QByteArray& data, Q
     return true;
 }
 
-DataProtection& dataProtection()
-{
+DataProtection& dataProtection() {
     DataProtection* impl = g_installed.load();
     return impl ? *impl : g_system;
 }
 
-void setDataProtection(DataProtection* impl)
-{
+void setDataProtection(DataProtection* impl) {
     g_installed.store(impl);
 }
 

@@ -5,8 +5,7 @@
 
 namespace hostrune {
 
-bool connectionFileFolder(QString& folder, QString& error)
-{
+bool connectionFileFolder(QString& folder, QString& error) {
     std::string result;
     std::string reason;
     if (!platform::prepareConnectionFolder(temporaryFolder().toStdString(), result, reason)) {
@@ -17,8 +16,7 @@ bool connectionFileFolder(QString& folder, QString& error)
     return true;
 }
 
-bool writeOwnerOnlyFile(const QString& path, QByteArrayView bytes, QString& error)
-{
+bool writeOwnerOnlyFile(const QString& path, QByteArrayView bytes, QString& error) {
     std::string reason;
     if (!platform::writeOwnerOnlyFile(path.toStdString(), std::string(bytes.data(), std::size_t(bytes.size())),
                                       reason)) {

@@ -14,8 +14,7 @@ std::atomic<ProcessStarter*> g_installed{nullptr};
 
 } // namespace
 
-bool SystemProcessStarter::start(const QString& commandLine, QString& error)
-{
+bool SystemProcessStarter::start(const QString& commandLine, QString& error) {
     std::string reason;
     if (!platform::startClientCommandLine(commandLine.toStdString(), programDirectory().toStdString(), reason)) {
         error = QString::fromStdString(reason);
@@ -24,14 +23,12 @@ bool SystemProcessStarter::start(const QString& commandLine, QString& error)
     return true;
 }
 
-ProcessStarter& processStarter()
-{
+ProcessStarter& processStarter() {
     ProcessStarter* impl = g_installed.load();
     return impl ? *impl : g_system;
 }
 
-void setProcessStarter(ProcessStarter* impl)
-{
+void setProcessStarter(ProcessStarter* impl) {
     g_installed.store(impl);
 }
 

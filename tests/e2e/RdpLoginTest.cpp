@@ -29,7 +29,7 @@ using namespace hostrune;
 namespace {
 
 struct Server {
-    QString skipReason;  // set when the test cannot run on this machine
+    QString skipReason; // set when the test cannot run on this machine
     QString work;
     QString port;
     QString user;
@@ -40,13 +40,11 @@ struct Server {
 
 Server g_server;
 
-QString serverScript()
-{
+QString serverScript() {
     return QStringLiteral(HOSTRUNE_E2E_SCRIPT);
 }
 
-bool runScript(const QString& command, const QString& work, QString& output, int timeoutMs)
-{
+bool runScript(const QString& command, const QString& work, QString& output, int timeoutMs) {
     QProcess script;
     script.setProcessChannelMode(QProcess::SeparateChannels);
     script.start(u"bash"_qs, {serverScript(), command, work});
@@ -67,8 +65,7 @@ bool runScript(const QString& command, const QString& work, QString& output, int
     return script.exitCode() == 0;
 }
 
-void startServer(const QString& work)
-{
+void startServer(const QString& work) {
     QString output;
     if (::geteuid() != 0) {
         g_server.skipReason = u"needs root (creates a test user)"_qs;
@@ -76,7 +73,7 @@ void startServer(const QString& work)
     }
     if (!runScript(u"start"_qs, work, output, 60000)) {
         if (g_server.skipReason.isEmpty()) {
-            g_server.skipReason = u"!server did not start: "_qs + output;  // a failure, not a skip
+            g_server.skipReason = u"!server did not start: "_qs + output; // a failure, not a skip
         }
         return;
     }
@@ -84,18 +81,21 @@ void startServer(const QString& work)
     for (const QString& line : output.split(u'\n', Qt::SkipEmptyParts)) {
         const QString key = line.section(u'=', 0, 0);
         const QString value = line.section(u'=', 1);
-        if (key == u"PORT"_qs) g_server.port = value;
-        if (key == u"USER"_qs) g_server.user = value;
-        if (key == u"CLIENT_DISPLAY"_qs) g_server.clientDisplay = value;
-        if (key == u"LOG"_qs) g_server.log = value;
+        if (key == u"PORT"_qs)
+            g_server.port = value;
+        if (key == u"USER"_qs)
+            g_server.user = value;
+        if (key == u"CLIENT_DISPLAY"_qs)
+            g_server.clientDisplay = value;
+        if (key == u"LOG"_qs)
+            g_server.log = value;
         if (key == u"PASSWORD_FILE"_qs) {
             g_server.password = QString::fromUtf8(readWholeFile(value).value_or(QByteArray())).trimmed();
         }
     }
 }
 
-bool waitUntil(const std::function<bool()>& condition, int timeoutMs)
-{
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs) {
     QDeadlineTimer deadline(timeoutMs);
     while (!condition()) {
         if (deadline.hasExpired()) {
@@ -106,21 +106,20 @@ bool waitUntil(const std::function<bool()>& condition, int timeoutMs)
     return true;
 }
 
-int countInLog(const char* text)
-{
+int countInLog(const char* text) {
     return int(readWholeFile(g_server.log).value_or(QByteArray()).count(text));
 }
 
 // The bridge started for `file` (its command line names the file) and the client it started.
-QList<pid_t> launchedProcesses(const QString& file)
-{
+QList<pid_t> launchedProcesses(const QString& file) {
     QList<pid_t> bridges;
     QList<pid_t> all;
     const QStringList entries = QDir(u"/proc"_qs).entryList(QDir::Dirs);
     for (const QString& entry : entries) {
         bool isPid = false;
         const pid_t pid = entry.toInt(&isPid);
-        if (!isPid) continue;
+        if (!isPid)
+            continue;
         const QByteArray cmdline = readWholeFile(u"/proc/"_qs + entry + u"/cmdline"_qs).value_or(QByteArray());
         if (cmdline.contains("hostrune-rdp-bridge") && cmdline.contains(QFile::encodeName(file))) {
             bridges.append(pid);
@@ -137,19 +136,21 @@ QList<pid_t> launchedProcesses(const QString& file)
     return all;
 }
 
-void endProcesses(const QList<pid_t>& pids)
-{
+void endProcesses(const QList<pid_t>& pids) {
     for (pid_t pid : pids) {
         ::kill(pid, SIGTERM);
     }
-    waitUntil([&] {
-        for (pid_t pid : pids) {
-            if (::kill(pid, 0) == 0 && !readWholeFile(QString(u"/proc/%1/stat"_qs).arg(pid)).value_or("").contains(") Z")) {
-                return false;
+    waitUntil(
+        [&] {
+            for (pid_t pid : pids) {
+                if (::kill(pid, 0) == 0 &&
+                    !readWholeFile(QString(u"/proc/%1/stat"_qs).arg(pid)).value_or("").contains(") Z")) {
+                    return false;
+                }
             }
-        }
-        return true;
-    }, 5000);
+            return true;
+        },
+        5000);
     for (pid_t pid : pids) {
         ::kill(pid, SIGKILL);
     }
@@ -157,8 +158,7 @@ void endProcesses(const QList<pid_t>& pids)
 
 class RdpLoginTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         if (g_server.skipReason.startsWith(u'!')) {
             FAIL() << g_server.skipReason.mid(1).toStdString();
         }
@@ -172,8 +172,7 @@ protected:
         m_window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window));
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         endProcesses(m_launched);
         if (m_window) {
             m_window->destroyWindow();
@@ -182,8 +181,7 @@ protected:
         setPrompts(nullptr);
     }
 
-    int addRow(const QString& password)
-    {
+    int addRow(const QString& password) {
         HostListModel& model = m_window->model();
         const int row = model.appendRow();
         model.writeCell(row, HostListModel::AddressColumn, u"127.0.0.1:"_qs + g_server.port);
@@ -193,8 +191,7 @@ protected:
     }
 
     // What a person does: click the row in the list, then double-click it.
-    void doubleClickRow(int row)
-    {
+    void doubleClickRow(int row) {
         QTreeView* list = m_window->findChild<QTreeView*>(u"超级列表框1"_qs);
         ASSERT_NE(list, nullptr);
         QModelIndex index = m_window->model().index(row, 0);
@@ -220,8 +217,7 @@ protected:
 
 } // namespace
 
-TEST_F(RdpLoginTest, RightPasswordLogsInWrongOneDoesNot)
-{
+TEST_F(RdpLoginTest, RightPasswordLogsInWrongOneDoesNot) {
     const int right = addRow(g_server.password);
     const int wrong = addRow(u"wrong-"_qs + g_server.password);
 
@@ -248,8 +244,7 @@ TEST_F(RdpLoginTest, RightPasswordLogsInWrongOneDoesNot)
     EXPECT_EQ(countInLog("Accepted client"), acceptedAfterRight);
 }
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     // Keys, connection files and FreeRDP's own files stay in a sandbox removed at the end.
     QTemporaryDir sandbox;
     if (!sandbox.isValid()) {

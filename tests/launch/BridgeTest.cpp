@@ -28,8 +28,7 @@ cat > "$out/stdin"
 touch "$out/done"
 )sh";
 
-bool waitFor(const std::function<bool()>& condition)
-{
+bool waitFor(const std::function<bool()>& condition) {
     QDeadlineTimer deadline(15000);
     while (!condition()) {
         if (deadline.hasExpired()) {
@@ -42,8 +41,7 @@ bool waitFor(const std::function<bool()>& condition)
 
 class BridgeTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(QFileInfo(programDirectory() + u"/hostrune-rdp-bridge"_qs).isExecutable())
             << "the bridge is built beside the tests";
         m_oldPath = qgetenv("PATH");
@@ -60,13 +58,11 @@ protected:
         m_model.writeCell(0, HostListModel::UserNameColumn, u"tester"_qs);
         m_model.writeCell(0, HostListModel::PasswordColumn, u"S3cret 密码"_qs);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         qputenv("PATH", m_oldPath);
         setPrompts(nullptr);
     }
-    QString recorded(const QString& name) const
-    {
+    QString recorded(const QString& name) const {
         return QString::fromUtf8(readWholeFile(m_bin.path() + u'/' + name).value_or(QByteArray()));
     }
 
@@ -79,8 +75,7 @@ protected:
 
 } // namespace
 
-TEST_F(BridgeTest, HandsFileAndPasswordToFreeRdp)
-{
+TEST_F(BridgeTest, HandsFileAndPasswordToFreeRdp) {
     launchSelectedHost(0, m_model, m_settings);
     EXPECT_TRUE(m_prompts.messages().isEmpty()) << m_prompts.messages().join(u'|').toStdString();
     ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(m_bin.path() + u"/done"_qs); })) << "the client never ran";
@@ -108,8 +103,7 @@ TEST_F(BridgeTest, HandsFileAndPasswordToFreeRdp)
     EXPECT_TRUE(written->contains("\r\npassword 51:b:"));
 }
 
-TEST_F(BridgeTest, NoClientInstalledIsReported)
-{
+TEST_F(BridgeTest, NoClientInstalledIsReported) {
     QTemporaryDir emptyBin;
     qputenv("PATH", QFile::encodeName(emptyBin.path()));
     launchSelectedHost(0, m_model, m_settings);

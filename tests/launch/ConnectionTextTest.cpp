@@ -17,8 +17,7 @@ struct ReplaceCase {
     QString expected;
 };
 
-ConnectionSettings defaultsWithTarget()
-{
+ConnectionSettings defaultsWithTarget() {
     ConnectionSettings s;
     applySettingsDefaults(s);
     s.address = u"10.0.0.5"_qs;
@@ -30,8 +29,7 @@ ConnectionSettings defaultsWithTarget()
 
 } // namespace
 
-TEST(ReplacePairs, Cases)
-{
+TEST(ReplacePairs, Cases) {
     const std::array<ReplacePair, 5> none{};
     const ReplaceCase cases[] = {
         {"every occurrence", u"a-b-a"_qs, {{{u"a"_qs, u"x"_qs}}}, u"x-b-x"_qs},
@@ -46,7 +44,10 @@ TEST(ReplacePairs, Cases)
         {"all pairs empty: identical copy", u"%宽% ]"_qs, none, u"%宽% ]"_qs},
         {"empty text", QString(), {{{u"a"_qs, u"b"_qs}}}, QString()},
         {"find longer than the rest", u"ab"_qs, {{{u"abc"_qs, u"x"_qs}}}, u"ab"_qs},
-        {"Chinese placeholder", u"w:%宽%;h:%高%"_qs, {{{u"%宽%"_qs, u"1024"_qs}, {u"%高%"_qs, u"768"_qs}}}, u"w:1024;h:768"_qs},
+        {"Chinese placeholder",
+         u"w:%宽%;h:%高%"_qs,
+         {{{u"%宽%"_qs, u"1024"_qs}, {u"%高%"_qs, u"768"_qs}}},
+         u"w:1024;h:768"_qs},
         {"never inside a character outside the BMP", u"\U0001F600]"_qs, {{{u"\xDE00"_qs, u"x"_qs}}}, u"\U0001F600]"_qs},
     };
     for (const ReplaceCase& c : cases) {
@@ -56,17 +57,15 @@ TEST(ReplacePairs, Cases)
     }
 }
 
-TEST(ConnectionTemplate, ThirtyEightLinesOf986BytesInGbk)
-{
+TEST(ConnectionTemplate, ThirtyEightLinesOf986BytesInGbk) {
     const QString& text = connectionTemplate();
     EXPECT_EQ(text.split(u"\r\n"_qs).size(), 38);
     EXPECT_FALSE(text.endsWith(u"\r\n"_qs));
     EXPECT_EQ(encodeGb18030(text).size(), 986);
-    EXPECT_EQ(text.count(u'%'), 20);  // ten placeholders
+    EXPECT_EQ(text.count(u'%'), 20); // ten placeholders
 }
 
-TEST(BuildConnectionText, DefaultsFillTheTenLines)
-{
+TEST(BuildConnectionText, DefaultsFillTheTenLines) {
     const QStringList template_ = connectionTemplate().split(u"\r\n"_qs);
     const QString text = buildConnectionText(defaultsWithTarget());
     EXPECT_EQ(text.count(u"\r\n"_qs), 37);
@@ -74,11 +73,16 @@ TEST(BuildConnectionText, DefaultsFillTheTenLines)
     const QStringList lines = text.split(u"\r\n"_qs);
     ASSERT_EQ(lines.size(), 38);
     const std::map<int, QString> filled{
-        {1, u"screen mode id:i:1"_qs},        {2, u"desktopwidth:i:1024"_qs},
-        {3, u"desktopheight:i:768"_qs},       {4, u"session bpp:i:16"_qs},
-        {7, u"keyboardhook:i:2"_qs},          {9, u"username:s:administrator"_qs},
-        {18, u"full address:s:10.0.0.5:3389"_qs}, {19, u"password 51:b:B"_qs},
-        {20, u"audiomode:i:2"_qs},            {26, u"drivestoredirect:s:0"_qs},
+        {1, u"screen mode id:i:1"_qs},
+        {2, u"desktopwidth:i:1024"_qs},
+        {3, u"desktopheight:i:768"_qs},
+        {4, u"session bpp:i:16"_qs},
+        {7, u"keyboardhook:i:2"_qs},
+        {9, u"username:s:administrator"_qs},
+        {18, u"full address:s:10.0.0.5:3389"_qs},
+        {19, u"password 51:b:B"_qs},
+        {20, u"audiomode:i:2"_qs},
+        {26, u"drivestoredirect:s:0"_qs},
     };
     for (int i = 1; i <= 38; ++i) {
         const auto it = filled.find(i);
@@ -86,14 +90,13 @@ TEST(BuildConnectionText, DefaultsFillTheTenLines)
     }
 }
 
-TEST(BuildConnectionText, PlaceholdersInsideValues)
-{
+TEST(BuildConnectionText, PlaceholdersInsideValues) {
     ConnectionSettings s = defaultsWithTarget();
-    s.userName = u"me%密码%"_qs;             // a later pair of the same pass fills it
-    s.desktopWidth = u"%高%"_qs;             // likewise, in the second pass
-    s.drivesToRedirect = u"%15/16/24/32%"_qs;  // an earlier pair of the first pass: left alone
-    s.colorDepth = u"%宽%"_qs;               // filled in the second pass
-    s.userName.append(u"%地址%"_qs);        // an earlier pair of the second pass: left alone
+    s.userName = u"me%密码%"_qs;              // a later pair of the same pass fills it
+    s.desktopWidth = u"%高%"_qs;              // likewise, in the second pass
+    s.drivesToRedirect = u"%15/16/24/32%"_qs; // an earlier pair of the first pass: left alone
+    s.colorDepth = u"%宽%"_qs;                // filled in the second pass
+    s.userName.append(u"%地址%"_qs);          // an earlier pair of the second pass: left alone
     const QStringList lines = buildConnectionText(s).split(u"\r\n"_qs);
     EXPECT_EQ(lines[8], u"username:s:meB%地址%"_qs);
     EXPECT_EQ(lines[1], u"desktopwidth:i:768"_qs);
@@ -101,8 +104,7 @@ TEST(BuildConnectionText, PlaceholdersInsideValues)
     EXPECT_EQ(lines[3], u"session bpp:i:768"_qs);
 }
 
-TEST(BuildConnectionText, ValuesPassUnchecked)
-{
+TEST(BuildConnectionText, ValuesPassUnchecked) {
     ConnectionSettings s = defaultsWithTarget();
     s.colorDepth = u"8"_qs;
     s.userName.clear();

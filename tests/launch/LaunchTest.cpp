@@ -24,8 +24,7 @@ namespace {
 
 class RecordingStarter : public ProcessStarter {
 public:
-    bool start(const QString& commandLine, QString& error) override
-    {
+    bool start(const QString& commandLine, QString& error) override {
         m_lines.append(commandLine);
         if (!m_failWith.isEmpty()) {
             error = m_failWith;
@@ -39,23 +38,20 @@ public:
 
 class FixedProtection : public DataProtection {
 public:
-    bool protect(const QByteArray&, QByteArray& blob, QString&) override
-    {
+    bool protect(const QByteArray&, QByteArray& blob, QString&) override {
         blob = QByteArray::fromHex("ABCD");
         return true;
     }
     bool unprotect(const QByteArray&, QByteArray&, QString&) override { return false; }
 };
 
-QString privateFolder()
-{
+QString privateFolder() {
     return temporaryFolder() + u"hostrune-"_qs + QString::number(::geteuid());
 }
 
 class LaunchTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         setPrompts(&m_prompts);
         setProcessStarter(&m_starter);
         setDataProtection(&m_protection);
@@ -67,8 +63,7 @@ protected:
         const int second = m_model.appendRow();
         m_model.writeCell(second, HostListModel::AddressColumn, u"db.example:3390"_qs);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         setPrompts(nullptr);
         setProcessStarter(nullptr);
         setDataProtection(nullptr);
@@ -84,24 +79,26 @@ protected:
 
 } // namespace
 
-TEST(Random, RangesAndForms)
-{
+TEST(Random, RangesAndForms) {
     EXPECT_EQ(randomInRange(5, 4), 0);
     EXPECT_EQ(randomInRange(7, 7), 7);
     EXPECT_EQ(randomInRange(-3, -3), -3);
     for (int i = 0; i < 2000; ++i) {
         const int v = randomInRange(-2, 3);
         ASSERT_TRUE(v >= -2 && v <= 3) << v;
-        const int full = randomInRange(INT_MIN, INT_MAX);  // the whole range must not divide by zero
+        const int full = randomInRange(INT_MIN, INT_MAX); // the whole range must not divide by zero
         (void)full;
     }
     const struct {
         QString text;
         const char* pattern;
     } forms[] = {
-        {randomLetters(50, 0), "^[a-z]{50}$"}, {randomLetters(50, 1), "^[A-Z]{50}$"},
-        {randomLetters(50, 2), "^[A-Za-z]{50}$"}, {randomDigits(50, 0), "^[0-9]{50}$"},
-        {randomDigits(50, 1), "^[13579]{50}$"},  {randomDigits(50, 7), "^[02468]{50}$"},
+        {randomLetters(50, 0), "^[a-z]{50}$"},
+        {randomLetters(50, 1), "^[A-Z]{50}$"},
+        {randomLetters(50, 2), "^[A-Za-z]{50}$"},
+        {randomDigits(50, 0), "^[0-9]{50}$"},
+        {randomDigits(50, 1), "^[13579]{50}$"},
+        {randomDigits(50, 7), "^[02468]{50}$"},
         {randomLetters(0, 2), "^$"},
     };
     for (const auto& f : forms) {
@@ -110,8 +107,7 @@ TEST(Random, RangesAndForms)
     }
 }
 
-TEST(Random, FileNamePattern)
-{
+TEST(Random, FileNamePattern) {
     const QRegularExpression pattern(u"^SUN_[A-Za-z]{4}[02468]{4}\\.SUN$"_qs);
     for (int i = 0; i < 200; ++i) {
         const QString name = connectionFileName();
@@ -119,8 +115,7 @@ TEST(Random, FileNamePattern)
     }
 }
 
-TEST_F(LaunchTest, NoSelectedRowSaysSoAndTouchesNothing)
-{
+TEST_F(LaunchTest, NoSelectedRowSaysSoAndTouchesNothing) {
     const ConnectionSettings before = m_settings;
     const QStringList filesBefore = QDir(privateFolder()).entryList(QDir::Files);
     launchSelectedHost(-1, m_model, m_settings);
@@ -131,13 +126,13 @@ TEST_F(LaunchTest, NoSelectedRowSaysSoAndTouchesNothing)
     EXPECT_EQ(QDir(privateFolder()).entryList(QDir::Files), filesBefore);
 }
 
-TEST_F(LaunchTest, FileBytesForAHostWithoutPort)
-{
+TEST_F(LaunchTest, FileBytesForAHostWithoutPort) {
     launchSelectedHost(0, m_model, m_settings);
     EXPECT_TRUE(m_prompts.messages().isEmpty());
     const QString path = lastLaunchFilePath();
     EXPECT_EQ(QFileInfo(path).absolutePath(), privateFolder());
-    EXPECT_TRUE(QRegularExpression(u"^SUN_[A-Za-z]{4}[02468]{4}\\.SUN$"_qs).match(QFileInfo(path).fileName()).hasMatch());
+    EXPECT_TRUE(
+        QRegularExpression(u"^SUN_[A-Za-z]{4}[02468]{4}\\.SUN$"_qs).match(QFileInfo(path).fileName()).hasMatch());
     EXPECT_EQ(m_settings.address, u"10.0.0.5"_qs);
     EXPECT_EQ(m_settings.port, u"3389"_qs);
     EXPECT_EQ(m_settings.passwordBlob, u"ABCD0"_qs);
@@ -152,7 +147,7 @@ TEST_F(LaunchTest, FileBytesForAHostWithoutPort)
     ASSERT_TRUE(bytes.has_value());
     EXPECT_EQ(*bytes, encodeGb18030(buildConnectionText(expected)));
     EXPECT_TRUE(bytes->contains("\r\nfull address:s:10.0.0.5:3389\r\n"));
-    EXPECT_TRUE(bytes->contains("username:s:\xB9\xDC\xC0\xED\xD4\xB1\r\n"));  // GBK bytes of the user name
+    EXPECT_TRUE(bytes->contains("username:s:\xB9\xDC\xC0\xED\xD4\xB1\r\n")); // GBK bytes of the user name
     EXPECT_FALSE(bytes->endsWith("\n"));
 
     struct stat st {};
@@ -162,8 +157,7 @@ TEST_F(LaunchTest, FileBytesForAHostWithoutPort)
     EXPECT_EQ(st.st_mode & 0777, 0700u);
 }
 
-TEST_F(LaunchTest, CommandLineForEachConnectionMode)
-{
+TEST_F(LaunchTest, CommandLineForEachConnectionMode) {
     for (const QString& mode : {u"console"_qs, u"Console"_qs, u"Admin"_qs, u"odd value"_qs}) {
         m_settings.connectionMode = mode;
         launchSelectedHost(1, m_model, m_settings);
@@ -174,15 +168,13 @@ TEST_F(LaunchTest, CommandLineForEachConnectionMode)
     EXPECT_EQ(m_starter.m_lines.size(), 4);
 }
 
-TEST_F(LaunchTest, ClientThatCannotStartIsReported)
-{
+TEST_F(LaunchTest, ClientThatCannotStartIsReported) {
     m_starter.m_failWith = u"找不到 xfreerdp"_qs;
     launchSelectedHost(0, m_model, m_settings);
     EXPECT_EQ(m_prompts.messages(), QStringList{u"无法启动远程桌面客户端：找不到 xfreerdp"_qs});
 }
 
-TEST_F(LaunchTest, PlantedLinkInsteadOfThePrivateFolderIsRefused)
-{
+TEST_F(LaunchTest, PlantedLinkInsteadOfThePrivateFolderIsRefused) {
     // Another user could create the predictable name first, as a link to a folder they can read.
     const QString elsewhere = temporaryFolder() + u"planted-target"_qs;
     QDir().mkpath(elsewhere);
@@ -197,8 +189,7 @@ TEST_F(LaunchTest, PlantedLinkInsteadOfThePrivateFolderIsRefused)
     QDir(elsewhere).removeRecursively();
 }
 
-TEST_F(LaunchTest, FolderOthersCanEnterIsRefused)
-{
+TEST_F(LaunchTest, FolderOthersCanEnterIsRefused) {
     ASSERT_TRUE(QDir().mkpath(privateFolder()));
     ::chmod(QFile::encodeName(privateFolder()).constData(), 0777);
     launchSelectedHost(0, m_model, m_settings);
@@ -207,8 +198,7 @@ TEST_F(LaunchTest, FolderOthersCanEnterIsRefused)
     EXPECT_TRUE(m_starter.m_lines.isEmpty());
 }
 
-TEST(FreeRdpFile, CorrectedCopy)
-{
+TEST(FreeRdpFile, CorrectedCopy) {
     ConnectionSettings s;
     applySettingsDefaults(s);
     s.address = u"127.0.0.1"_qs;
@@ -223,14 +213,14 @@ TEST(FreeRdpFile, CorrectedCopy)
         const QStringList lines = file.text.split(u"\r\n"_qs);
         EXPECT_FALSE(file.text.contains(u"password 51"_qs));
         const QStringList driveLines = lines.filter(u"drivestoredirect"_qs);
-        EXPECT_EQ(driveLines, expectedLine.isEmpty() ? QStringList{} : QStringList{expectedLine}) << drives.toStdString();
+        EXPECT_EQ(driveLines, expectedLine.isEmpty() ? QStringList{} : QStringList{expectedLine})
+            << drives.toStdString();
         EXPECT_EQ(lines.size(), expectedLine.isEmpty() ? 36 : 37);
         EXPECT_TRUE(lines.contains(u"full address:s:127.0.0.1:3389"_qs));
     }
 }
 
-TEST(FreeRdpFile, ArgumentsPerMode)
-{
+TEST(FreeRdpFile, ArgumentsPerMode) {
     const QStringList base{u"c.rdp"_qs, u"/from-stdin:force"_qs};
     EXPECT_EQ(freeRdpArguments(u"c.rdp"_qs, u"/console"_qs), base + QStringList{u"/admin"_qs});
     EXPECT_EQ(freeRdpArguments(u"c.rdp"_qs, u"/Console"_qs), base + QStringList{u"/admin"_qs});

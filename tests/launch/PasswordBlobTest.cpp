@@ -17,9 +17,9 @@ namespace {
 // Returns fixed bytes, or fails, and keeps what it was given.
 class FixedProtection : public DataProtection {
 public:
-    explicit FixedProtection(QByteArray answer, bool succeed = true) : m_answer(std::move(answer)), m_succeed(succeed) {}
-    bool protect(const QByteArray& data, QByteArray& blob, QString& error) override
-    {
+    explicit FixedProtection(QByteArray answer, bool succeed = true)
+        : m_answer(std::move(answer)), m_succeed(succeed) {}
+    bool protect(const QByteArray& data, QByteArray& blob, QString& error) override {
         m_given = data;
         if (!m_succeed) {
             error = u"refused"_qs;
@@ -28,9 +28,8 @@ public:
         blob = m_answer;
         return true;
     }
-    bool unprotect(const QByteArray& blob, QByteArray& data, QString&) override
-    {
-        data = blob;  // the identity, so a block round-trips through the hex form
+    bool unprotect(const QByteArray& blob, QByteArray& data, QString&) override {
+        data = blob; // the identity, so a block round-trips through the hex form
         return true;
     }
     QByteArray m_answer;
@@ -38,8 +37,7 @@ public:
     QByteArray m_given;
 };
 
-mode_t modeOf(const QString& path)
-{
+mode_t modeOf(const QString& path) {
     struct stat st {};
     ::lstat(QFile::encodeName(path).constData(), &st);
     return st.st_mode & 07777;
@@ -47,28 +45,25 @@ mode_t modeOf(const QString& path)
 
 } // namespace
 
-TEST(PasswordBlob, HexFormOfTheProtectedBytes)
-{
+TEST(PasswordBlob, HexFormOfTheProtectedBytes) {
     FixedProtection fake(QByteArray::fromHex("000AFF7f10"));
     const QString hex = makePasswordBlob(u"pw"_qs, fake);
-    EXPECT_EQ(hex, u"000AFF7F100"_qs);  // two upper-case digits per byte, one extra "0"
+    EXPECT_EQ(hex, u"000AFF7F100"_qs); // two upper-case digits per byte, one extra "0"
     EXPECT_EQ(hex.size(), 2 * 5 + 1);
 }
 
-TEST(PasswordBlob, FailedProtectionGivesZero)
-{
+TEST(PasswordBlob, FailedProtectionGivesZero) {
     FixedProtection fake(QByteArray("ignored"), false);
     EXPECT_EQ(makePasswordBlob(u"pw"_qs, fake), u"0"_qs);
     EXPECT_EQ(fake.m_given.size(), 512);
 }
 
-TEST(PasswordBlob, BlockHandedToProtection)
-{
+TEST(PasswordBlob, BlockHandedToProtection) {
     struct Case {
         const char* name;
         QString password;
-        int units;           // UTF-16 units of the password in the block
-        bool terminated;     // a zero unit follows inside the block
+        int units;       // UTF-16 units of the password in the block
+        bool terminated; // a zero unit follows inside the block
     };
     const Case cases[] = {
         {"empty", QString(), 0, true},
@@ -86,14 +81,13 @@ TEST(PasswordBlob, BlockHandedToProtection)
         const QString expected = c.password.left(256);
         EXPECT_EQ(block.left(2 * c.units),
                   QByteArray(reinterpret_cast<const char*>(expected.utf16()), 2 * expected.size()))
-            << c.name;  // UTF-16LE on this little-endian machine
+            << c.name; // UTF-16LE on this little-endian machine
         EXPECT_EQ(block.mid(2 * c.units), QByteArray(512 - 2 * c.units, '\0')) << c.name;
         EXPECT_EQ(c.terminated, 2 * c.units < 512) << c.name;
     }
 }
 
-TEST(PasswordBlob, RoundTripThroughTheHexText)
-{
+TEST(PasswordBlob, RoundTripThroughTheHexText) {
     FixedProtection identity(QByteArray{});
     for (const QString& password : {u"P@ss 密码"_qs, QString(), QString(300, u'q')}) {
         QString error;
@@ -109,8 +103,7 @@ TEST(PasswordBlob, RoundTripThroughTheHexText)
 }
 
 // The real protection of this system: a per-user key in a private folder, blobs that only it opens.
-TEST(SystemProtection, RoundTripAndTampering)
-{
+TEST(SystemProtection, RoundTripAndTampering) {
     QTemporaryDir home;
     const std::string keys = (home.path() + u"/config/keys"_qs).toStdString();
     QDir().mkpath(home.path() + u"/config"_qs);
@@ -119,7 +112,7 @@ TEST(SystemProtection, RoundTripAndTampering)
     std::string error;
     ASSERT_TRUE(platform::protectData(block, keys, blob, error)) << error;
     ASSERT_TRUE(platform::protectData(block, keys, again, error)) << error;
-    EXPECT_NE(blob, again);  // a fresh nonce each time
+    EXPECT_NE(blob, again); // a fresh nonce each time
     EXPECT_GT(blob.size(), block.size());
     ASSERT_TRUE(platform::unprotectData(blob, keys, back, error)) << error;
     EXPECT_EQ(back, block);
@@ -127,7 +120,7 @@ TEST(SystemProtection, RoundTripAndTampering)
     const QString keyFolder = QString::fromStdString(keys);
     EXPECT_EQ(modeOf(keyFolder), 0700u);
     const QStringList files = QDir(keyFolder).entryList(QDir::Files | QDir::Hidden);
-    ASSERT_EQ(files.size(), 1);  // the key alone, no temporary left over
+    ASSERT_EQ(files.size(), 1); // the key alone, no temporary left over
     EXPECT_EQ(modeOf(keyFolder + u'/' + files[0]), 0600u);
     EXPECT_EQ(QFileInfo(keyFolder + u'/' + files[0]).size(), 32);
 
@@ -141,8 +134,7 @@ TEST(SystemProtection, RoundTripAndTampering)
     EXPECT_FALSE(platform::unprotectData(blob, (other.path() + u"/keys"_qs).toStdString(), back, error));
 }
 
-TEST(SystemProtection, RefusesAKeyFolderOthersCanReach)
-{
+TEST(SystemProtection, RefusesAKeyFolderOthersCanReach) {
     QTemporaryDir home;
     const QString keys = home.path() + u"/keys"_qs;
     QDir().mkpath(keys);
@@ -153,8 +145,7 @@ TEST(SystemProtection, RefusesAKeyFolderOthersCanReach)
     EXPECT_FALSE(error.empty());
 }
 
-TEST(SystemProtection, MakePasswordBlobHasTheDocumentedForm)
-{
+TEST(SystemProtection, MakePasswordBlobHasTheDocumentedForm) {
     const QString hex = makePasswordBlob(u"Secret"_qs);
     EXPECT_TRUE(QRegularExpression(u"^([0-9A-F]{2})+0$"_qs).match(hex).hasMatch()) << hex.toStdString();
     QString error;

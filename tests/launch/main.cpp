@@ -3,8 +3,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     // The tests make keys and connection files: keep them away from the user's own folders.
     QTemporaryDir sandbox;
     if (!sandbox.isValid()) {

@@ -24,16 +24,14 @@ using namespace hostrune;
 
 namespace {
 
-int fail(const QString& message, int code)
-{
+int fail(const QString& message, int code) {
     std::fprintf(stderr, "hostrune-rdp-bridge: %s\n", message.toLocal8Bit().constData());
     return code;
 }
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc != 3) {
         std::fprintf(stderr, "usage: hostrune-rdp-bridge CONNECTION-FILE /MODE\n");
         return 2;

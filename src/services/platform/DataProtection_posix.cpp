@@ -24,8 +24,7 @@ std::mutex g_keyMutex;
 std::string g_cachedKeyFolder;
 Bytes g_cachedKey;
 
-bool readKeyFile(const std::string& path, Bytes& key, std::string& error)
-{
+bool readKeyFile(const std::string& path, Bytes& key, std::string& error) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
         error = "cannot open key file " + path + ": " + std::strerror(errno);
@@ -51,10 +50,9 @@ bool readKeyFile(const std::string& path, Bytes& key, std::string& error)
 
 // A new key goes to a temporary file first and is then linked under the final name, which fails when
 // another process got there first; the loser reads the winner's key, so two first uses agree.
-bool createKeyFile(const std::string& folder, const std::string& path, Bytes& key, std::string& error)
-{
+bool createKeyFile(const std::string& folder, const std::string& path, Bytes& key, std::string& error) {
     std::string temp = folder + "/.key-XXXXXX";
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);  // mode 0600
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC); // mode 0600
     if (fd < 0) {
         error = "cannot create key file in " + folder + ": " + std::strerror(errno);
         return false;
@@ -82,8 +80,7 @@ bool createKeyFile(const std::string& folder, const std::string& path, Bytes& ke
     return false;
 }
 
-bool userKey(const std::string& keyFolder, Bytes& key, std::string& error)
-{
+bool userKey(const std::string& keyFolder, Bytes& key, std::string& error) {
     if (sodium_init() < 0) {
         error = "libsodium cannot start";
         return false;
@@ -116,22 +113,19 @@ bool userKey(const std::string& keyFolder, Bytes& key, std::string& error)
 
 } // namespace
 
-bool protectData(const Bytes& data, const std::string& keyFolder, Bytes& blob, std::string& error)
-{
+bool protectData(const Bytes& data, const std::string& keyFolder, Bytes& blob, std::string& error) {
     Bytes key;
     if (!userKey(keyFolder, key, error)) {
         return false;
     }
     blob.assign(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + data.size(), 0);
     randombytes_buf(blob.data(), crypto_secretbox_NONCEBYTES);
-    crypto_secretbox_easy(blob.data() + crypto_secretbox_NONCEBYTES, data.data(), data.size(), blob.data(),
-                          key.data());
+    crypto_secretbox_easy(blob.data() + crypto_secretbox_NONCEBYTES, data.data(), data.size(), blob.data(), key.data());
     sodium_memzero(key.data(), key.size());
     return true;
 }
 
-bool unprotectData(const Bytes& blob, const std::string& keyFolder, Bytes& data, std::string& error)
-{
+bool unprotectData(const Bytes& blob, const std::string& keyFolder, Bytes& data, std::string& error) {
     if (blob.size() < crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES) {
         error = "protected data is too short";
         return false;

@@ -3,13 +3,12 @@
 #include "services/platform/LaunchPlatform.h"
 #include "services/platform/WinText.h"
 
-#include <windows.h>
 #include <wincrypt.h>
+#include <windows.h>
 
 namespace hostrune::platform {
 
-bool protectData(const Bytes& data, const std::string& /*keyFolder*/, Bytes& blob, std::string& error)
-{
+bool protectData(const Bytes& data, const std::string& /*keyFolder*/, Bytes& blob, std::string& error) {
     DATA_BLOB in{static_cast<DWORD>(data.size()), const_cast<BYTE*>(data.data())};
     DATA_BLOB out{0, nullptr};
     const BOOL ok = ::CryptProtectData(&in, L"psw", nullptr, nullptr, nullptr, 0, &out);
@@ -23,8 +22,7 @@ bool protectData(const Bytes& data, const std::string& /*keyFolder*/, Bytes& blo
     return true;
 }
 
-bool unprotectData(const Bytes& blob, const std::string& /*keyFolder*/, Bytes& data, std::string& error)
-{
+bool unprotectData(const Bytes& blob, const std::string& /*keyFolder*/, Bytes& data, std::string& error) {
     DATA_BLOB in{static_cast<DWORD>(blob.size()), const_cast<BYTE*>(blob.data())};
     DATA_BLOB out{0, nullptr};
     if (!::CryptUnprotectData(&in, nullptr, nullptr, nullptr, nullptr, 0, &out) || !out.pbData) {

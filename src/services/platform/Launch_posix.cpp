@@ -26,8 +26,7 @@ constexpr const char* kClientPrefix = "mstsc.exe ";
 constexpr const char* kBridgeName = "hostrune-rdp-bridge";
 constexpr const char* kFreeRdpName = "xfreerdp";
 
-bool findOnPath(const char* name)
-{
+bool findOnPath(const char* name) {
     const char* path = std::getenv("PATH");
     std::string dirs = path ? path : "/usr/local/bin:/usr/bin:/bin";
     std::size_t start = 0;
@@ -52,8 +51,7 @@ bool findOnPath(const char* name)
 
 // Starts argv[0] in a new session whose parent is gone at once (so no zombie is left and no terminal
 // reaches it), and reports whether exec succeeded: the error pipe closes on exec or carries errno.
-bool startDetached(const std::string& program, const std::vector<std::string>& args, std::string& error)
-{
+bool startDetached(const std::string& program, const std::vector<std::string>& args, std::string& error) {
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const std::string& arg : args) {
@@ -120,8 +118,7 @@ bool startDetached(const std::string& program, const std::vector<std::string>& a
 
 } // namespace
 
-bool writeFully(int fd, const void* data, std::size_t size)
-{
+bool writeFully(int fd, const void* data, std::size_t size) {
     const char* p = static_cast<const char*>(data);
     while (size > 0) {
         const ssize_t n = ::write(fd, p, size);
@@ -137,8 +134,7 @@ bool writeFully(int fd, const void* data, std::size_t size)
     return true;
 }
 
-bool readFully(int fd, void* data, std::size_t size)
-{
+bool readFully(int fd, void* data, std::size_t size) {
     char* p = static_cast<char*>(data);
     while (size > 0) {
         const ssize_t n = ::read(fd, p, size);
@@ -154,8 +150,7 @@ bool readFully(int fd, void* data, std::size_t size)
     return true;
 }
 
-bool ensurePrivateFolder(const std::string& path, std::string& error)
-{
+bool ensurePrivateFolder(const std::string& path, std::string& error) {
     if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
         error = "无法创建文件夹 " + path + "：" + std::strerror(errno);
         return false;
@@ -183,8 +178,7 @@ bool ensurePrivateFolder(const std::string& path, std::string& error)
     return true;
 }
 
-bool prepareConnectionFolder(const std::string& temporaryFolder, std::string& folder, std::string& error)
-{
+bool prepareConnectionFolder(const std::string& temporaryFolder, std::string& folder, std::string& error) {
     if (temporaryFolder.empty()) {
         error = "没有可用的临时文件夹";
         return false;
@@ -201,8 +195,7 @@ bool prepareConnectionFolder(const std::string& temporaryFolder, std::string& fo
     return true;
 }
 
-bool writeOwnerOnlyFile(const std::string& path, const std::string& bytes, std::string& error)
-{
+bool writeOwnerOnlyFile(const std::string& path, const std::string& bytes, std::string& error) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) {
         error = "cannot write " + path + ": " + std::strerror(errno);
@@ -225,8 +218,7 @@ bool writeOwnerOnlyFile(const std::string& path, const std::string& bytes, std::
     return ok;
 }
 
-bool startClientCommandLine(const std::string& commandLine, const std::string& programDirectory, std::string& error)
-{
+bool startClientCommandLine(const std::string& commandLine, const std::string& programDirectory, std::string& error) {
     // "mstsc.exe " + path + " /" + mode: the path is never quoted, so the mode begins after the last " /".
     const std::string prefix = kClientPrefix;
     const std::size_t slash = commandLine.rfind(" /");

@@ -9,24 +9,22 @@
 
 namespace hostrune::platform {
 
-bool prepareConnectionFolder(const std::string& temporaryFolder, std::string& folder, std::string& /*error*/)
-{
+bool prepareConnectionFolder(const std::string& temporaryFolder, std::string& folder, std::string& /*error*/) {
     // An empty temporary folder leaves the bare file name, written to the current folder.
     folder = temporaryFolder;
     return true;
 }
 
-bool writeOwnerOnlyFile(const std::string& path, const std::string& bytes, std::string& error)
-{
-    const HANDLE file = ::CreateFileW(toWide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+bool writeOwnerOnlyFile(const std::string& path, const std::string& bytes, std::string& error) {
+    const HANDLE file =
+        ::CreateFileW(toWide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         error = "cannot write " + path + ": " + systemMessage(::GetLastError());
         return false;
     }
     DWORD written = 0;
-    const BOOL ok = bytes.empty() ||
-                    ::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    const BOOL ok =
+        bytes.empty() || ::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
     if (!ok || written != bytes.size()) {
         error = "cannot write " + path + ": " + systemMessage(::GetLastError());
     }
@@ -35,11 +33,10 @@ bool writeOwnerOnlyFile(const std::string& path, const std::string& bytes, std::
 }
 
 bool startClientCommandLine(const std::string& commandLine, const std::string& /*programDirectory*/,
-                            std::string& error)
-{
+                            std::string& error) {
     std::wstring wide = toWide(commandLine);
     std::vector<wchar_t> line(wide.begin(), wide.end());
-    line.push_back(L'\0');  // CreateProcessW may write into the command line
+    line.push_back(L'\0'); // CreateProcessW may write into the command line
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESHOWWINDOW;

@@ -7,8 +7,7 @@
 
 namespace hostrune::platform {
 
-inline std::wstring toWide(const std::string& text)
-{
+inline std::wstring toWide(const std::string& text) {
     if (text.empty()) {
         return {};
     }
@@ -20,13 +19,12 @@ inline std::wstring toWide(const std::string& text)
     return wide;
 }
 
-inline std::string toUtf8(const std::wstring& wide)
-{
+inline std::string toUtf8(const std::wstring& wide) {
     if (wide.empty()) {
         return {};
     }
-    const int count = ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
-                                            nullptr, nullptr);
+    const int count =
+        ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
     std::string text(static_cast<std::size_t>(count > 0 ? count : 0), '\0');
     if (count > 0) {
         ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), text.data(), count, nullptr,
@@ -36,12 +34,11 @@ inline std::string toUtf8(const std::wstring& wide)
 }
 
 // The system's text for an error code, without the trailing line break.
-inline std::string systemMessage(DWORD code)
-{
+inline std::string systemMessage(DWORD code) {
     wchar_t* buffer = nullptr;
-    const DWORD length = ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                              FORMAT_MESSAGE_IGNORE_INSERTS,
-                                          nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+    const DWORD length =
+        ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                         nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
     std::wstring text = length && buffer ? std::wstring(buffer, length) : std::wstring();
     if (buffer) {
         ::LocalFree(buffer);
