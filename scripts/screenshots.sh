@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Screenshots of the main window, the parameters window and the add-host window under Xvfb, with a window
+# manager for the title bars and a tray for the icon, over a sample Remote.db of twenty loopback hosts.
+#   scripts/screenshots.sh [output folder]     (default: $BUILD_DIR/screenshots, BUILD_DIR defaults to build)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${BUILD_DIR:-build}
+out=$(realpath -m "${1:-$build/screenshots}")
+mkdir -p "$out"
+
+if [ "${HOSTRUNE_SHOTS_INNER:-}" != 1 ]; then
+    [ -f "$build/build.ninja" ] || cmake -S . -B "$build" -G Ninja >/dev/null
+    cmake --build "$build" -j2 --target hostrune bench_sample_remotedb >/dev/null
+    exec env HOSTRUNE_SHOTS_INNER=1 BUILD_DIR="$build" \
+        xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$out"
+fi
+
+scratch=$(mktemp -d)
+helpers=()
+cleanup() {
+    for pid in "${helpers[@]}"; do kill "$pid" 2>/dev/null || true; done
+    rm -rf "$scratch"
+}
+trap cleanup EXIT
+
+# A plain desk: a calm background, a window manager and a tray at the bottom right.
+/usr/bin/convert -size 1024x768 gradient:'#dfe7ef'-'#b9c8d8' "$scratch/desk.png" 2>/dev/null &&
+    command -v display >/dev/null && display -window root "$scratch/desk.png" 2>/dev/null || true
+if command -v openbox >/dev/null; then
+    openbox >/dev/null 2>&1 &
+    helpers+=($!)
+fi
+if command -v trayer >/dev/null; then
+    trayer --edge bottom --align right --widthtype pixel --width 120 --height 26 --SetDockType true \
+        --tint 0xd8e2ec --transparent true --alpha 0 >/dev/null 2>&1 &
+    helpers+=($!)
+fi
+sleep 1
+
+cp "$build/bin/hostrune" "$scratch/"
+"$build/bin/bench_sample_remotedb" "$scratch/Remote.db" 20
+cp "$scratch/Remote.db" "$scratch/Remote.db.orig"
+
+shoot() {
+    local name=$1 command=$2
+    cp "$scratch/Remote.db.orig" "$scratch/Remote.db"
+    (cd "$scratch" && exec env HOSTRUNE_TRIGGER="$command" ./hostrune >/dev/null 2>&1) &
+    local pid=$!
+    sleep 3
+    import -window root "$out/$name.png"
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    echo "$out/$name.png"
+}
+
+shoot main ""
+shoot parameters "参数设置"
+shoot add-host "添加主机"
+shoot password "设置密码"
