@@ -39,3 +39,7 @@ for n in 16 20 24 32 40 48 64 128; do
 done
 $im tray-16.png tray-20.png tray-24.png tray-32.png tray-40.png tray-48.png tray-64.png tray-128.png tray.ico
 rm -f tray-256.png tray-{16,20,24,32,40,48,64,128}.png
+
+# Tick of a checked check box: white on transparent, drawn large and scaled down for clean edges.
+$im -size 52x52 xc:none -stroke white -strokewidth 7 -fill none -draw "polyline 11,27 22,38 42,15" \
+    -filter Lanczos -resize 13x13 -strip PNG32:check.png

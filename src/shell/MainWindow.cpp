@@ -138,7 +138,8 @@ void MainWindow::createControls()
     auto* statusBar = new QStatusBar(client);
     statusBar->setObjectName(QStringLiteral("状态条1"));
     statusBar->setSizeGripEnabled(false);
-    statusBar->setGeometry(0, kClientHeight - 24, kClientWidth, 24);
+    // Below the output frame, carrying the clock.
+    statusBar->setGeometry(0, 552, kClientWidth, kClientHeight - 552);
     m_clockLabel = new QLabel(client);
     m_clockLabel->setObjectName(QStringLiteral("时间_透明标签"));
     m_clockLabel->setGeometry(7, 552, 209, 16);

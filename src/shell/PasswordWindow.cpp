@@ -16,8 +16,9 @@ PasswordWindow::PasswordWindow(ConnectionSettings& settings, QWidget* parent)
 {
     setObjectName(QStringLiteral("启动密码"));
     setWindowTitle(QStringLiteral("启动密码"));
-    setFixedSize(380, 275);
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    // 275 high with its title bar; the client ends just below the group box.
+    setFixedSize(380, 248);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
     auto* picture = new QLabel(this);
     picture->setObjectName(QStringLiteral("图片框1"));
