@@ -50,9 +50,13 @@ constexpr int kSettingCount = static_cast<int>(std::size(kSettingElements));
 
 // ---- writing ----
 
+// A text ends at its first zero character, as the stored texts always have: a zero byte in the document
+// would cut it short when it is read back and make the whole file unreadable.
 void appendEscaped(QString& out, const QString& value) {
     for (const QChar c : value) {
         switch (c.unicode()) {
+        case 0:
+            return;
         case '&':
             out += QLatin1String("&amp;");
             break;
@@ -82,7 +86,7 @@ void appendElement(QString& out, QStringView name, qint64 number, const QString&
     }
     out += QLatin1String("\r\n\t<");
     out += fullName;
-    if (value.isEmpty()) {
+    if (value.isEmpty() || value.front() == QChar(0)) {
         out += QLatin1String("/>");
         return;
     }

@@ -153,6 +153,7 @@ TEST(RemoteDb, SaveAndLoadKeepTheRowsTheReaderSees) {
         {"h<&>\"'", "用户\t名", "", "<![CDATA[x]]>&amp;"},
         {"  ", "", "", ""},
         {"a\r\nb", "管理员", "", "密码\U00020000"},  // inner line break; a character beyond GBK
+        {"z", QString::fromLatin1("ab\0cd", 5), "", QString::fromLatin1("\0x", 2)},  // a text ends at a zero character
     });
     ConnectionSettings settings = defaults();
     settings.colorDepth = "8";
@@ -164,6 +165,7 @@ TEST(RemoteDb, SaveAndLoadKeepTheRowsTheReaderSees) {
     EXPECT_TRUE(text.contains(QStringLiteral("<IP4>h&lt;&amp;&gt;&quot;&apos;</IP4>")));
     EXPECT_TRUE(text.contains(QStringLiteral("<IP5>  </IP5>\r\n\t<username5/>\r\n\t<password5/>")));
     EXPECT_TRUE(text.contains(QStringLiteral("<连接方式/>")));
+    EXPECT_TRUE(text.contains(QStringLiteral("<username7>ab</username7>\r\n\t<password7/>")));
     EXPECT_FALSE(text.contains(QStringLiteral("IP2")));
     EXPECT_FALSE(text.contains(QStringLiteral("IP3")));
 
@@ -177,6 +179,7 @@ TEST(RemoteDb, SaveAndLoadKeepTheRowsTheReaderSees) {
         {"h<&>\"'", "用户\t名", "", "<![CDATA[x]]>&amp;"},
         {"", "", "", ""},
         {"a\r\nb", "管理员", "", "密码\U00020000"},
+        {"z", "ab", "", ""},
     };
     EXPECT_EQ(describe(rowsOf(back)), describe(expected));
     settings.startupPassword = "口令";
