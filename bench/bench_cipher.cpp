@@ -12,7 +12,7 @@ const QByteArray kKey = QByteArrayLiteral("MoxRudo47392");
 QByteArray plainText(qsizetype size) {
     QByteArray text(size, Qt::Uninitialized);
     for (qsizetype i = 0; i < size; ++i) {
-        text[i] = static_cast<char>('!' + (i * 7) % 90);  // printable, never zero
+        text[i] = static_cast<char>('!' + (i * 7) % 90); // printable, never zero
     }
     return text;
 }

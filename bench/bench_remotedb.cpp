@@ -76,8 +76,7 @@ void fillHosts(HostListModel& model, int count) {
     hosts.reserve(count);
     for (int i = 0; i < count; ++i) {
         hosts.append({QStringLiteral("127.%1.%2.%3:3389").arg(i >> 16 & 255).arg(i >> 8 & 255).arg(i & 255),
-                      QStringLiteral("administrator"), QStringLiteral("检测中"),
-                      QStringLiteral("P@ssw0rd-%1").arg(i)});
+                      QStringLiteral("administrator"), QStringLiteral("检测中"), QStringLiteral("P@ssw0rd-%1").arg(i)});
     }
     model.appendRows(hosts);
 }

@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto result = hostrune::loadRemoteDbFromBytes(
         QByteArrayView(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)), model, settings);
     if (result.status != hostrune::RemoteDbLoadResult::Status::Loaded && model.rowCount() != 0) {
-        std::abort();  // a failed load must add nothing
+        std::abort(); // a failed load must add nothing
     }
     if (result.hostCount != model.rowCount()) {
         std::abort();

@@ -12,7 +12,8 @@
 #include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const QByteArray head = QByteArray::fromHex("5BC5E4D6C3D0C5CFA25D0D0AD6F7BBFAB2CECAFD3D");  // "[配置信息]\r\n主机参数="
+    static const QByteArray head =
+        QByteArray::fromHex("5BC5E4D6C3D0C5CFA25D0D0AD6F7BBFAB2CECAFD3D"); // "[配置信息]\r\n主机参数="
     const QByteArrayView document(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     const QByteArray file = head + hostrune::encryptToHex(document, "MoxRudo47392") + "\r\n";
     hostrune::HostListModel model;

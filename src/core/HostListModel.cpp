@@ -156,10 +156,12 @@ void HostListModel::setCellColour(int row, int column, qint32 textColour, qint32
         return;
     }
     QList<CellColour>& colours = m_rows[row].colours;
-    auto it = std::find_if(colours.begin(), colours.end(), [column](const CellColour& c) { return c.column == column; });
+    auto it =
+        std::find_if(colours.begin(), colours.end(), [column](const CellColour& c) { return c.column == column; });
     if (it == colours.end()) {
         // Kept ordered by column so cellColours() needs no sorting.
-        auto pos = std::find_if(colours.begin(), colours.end(), [column](const CellColour& c) { return c.column > column; });
+        auto pos =
+            std::find_if(colours.begin(), colours.end(), [column](const CellColour& c) { return c.column > column; });
         colours.insert(pos, CellColour{0, column, textColour, backColour});
     } else {
         it->textColour = textColour;

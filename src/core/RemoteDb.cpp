@@ -35,16 +35,11 @@ struct SettingElement {
 
 // Written and read in this order.
 const SettingElement kSettingElements[] = {
-    {u"分辨率:宽", &ConnectionSettings::desktopWidth},
-    {u"分辨率:高", &ConnectionSettings::desktopHeight},
-    {u"是否全屏", &ConnectionSettings::screenMode},
-    {u"颜色深度", &ConnectionSettings::colorDepth},
-    {u"键盘资源", &ConnectionSettings::keyboardHook},
-    {u"硬盘资源", &ConnectionSettings::drivesToRedirect},
-    {u"音频资源", &ConnectionSettings::audioMode},
-    {u"连接方式", &ConnectionSettings::connectionMode},
-    {u"启动认证", &ConnectionSettings::startupAuth},
-    {u"启动密码", &ConnectionSettings::startupPassword},
+    {u"分辨率:宽", &ConnectionSettings::desktopWidth}, {u"分辨率:高", &ConnectionSettings::desktopHeight},
+    {u"是否全屏", &ConnectionSettings::screenMode},    {u"颜色深度", &ConnectionSettings::colorDepth},
+    {u"键盘资源", &ConnectionSettings::keyboardHook},  {u"硬盘资源", &ConnectionSettings::drivesToRedirect},
+    {u"音频资源", &ConnectionSettings::audioMode},     {u"连接方式", &ConnectionSettings::connectionMode},
+    {u"启动认证", &ConnectionSettings::startupAuth},   {u"启动密码", &ConnectionSettings::startupPassword},
 };
 constexpr int kSettingCount = static_cast<int>(std::size(kSettingElements));
 
@@ -99,7 +94,9 @@ void appendElement(QString& out, QStringView name, qint64 number, const QString&
 
 // ---- reading ----
 
-bool isXmlBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool isXmlBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
 
 // Only the five named entities are decoded; anything else after "&" stays as it is.
 void appendDecoded(QByteArray& out, const char* text, size_t length) {
@@ -198,7 +195,7 @@ quint64 numberAfter(const char* name, size_t prefixLength, size_t nameLength) {
 
 struct HostElement {
     quint64 number;
-    int kind;  // 0 address, 1 user name, 2 password
+    int kind; // 0 address, 1 user name, 2 password
     pugi::xml_node node;
 };
 
@@ -275,7 +272,9 @@ bool parseDocument(QByteArray& xml, pugi::xml_document& doc, ParsedDb& parsed) {
             }
         }
         if (found[0]) {
-            parsed.hosts.append(HostEntry{elementText(found[0]), found[1] ? elementText(found[1]) : QString(), {},
+            parsed.hosts.append(HostEntry{elementText(found[0]),
+                                          found[1] ? elementText(found[1]) : QString(),
+                                          {},
                                           found[2] ? elementText(found[2]) : QString()});
         }
     }
@@ -336,12 +335,11 @@ QByteArray remoteDbFileBytes(const HostListModel& model, const ConnectionSetting
     return buildSingleValueIni(kSection, kValueKey, QString::fromLatin1(hex));
 }
 
-RemoteDbLoadResult loadRemoteDbFromBytes(QByteArrayView fileBytes, HostListModel& model,
-                                         ConnectionSettings& settings) {
+RemoteDbLoadResult loadRemoteDbFromBytes(QByteArrayView fileBytes, HostListModel& model, ConnectionSettings& settings) {
     RemoteDbLoadResult result;
     const QString value = readIniValueFromBytes(fileBytes, kSection, kValueKey);
     if (value.isEmpty()) {
-        return result;  // Missing
+        return result; // Missing
     }
     QByteArray xml = decryptFromHex(encodeGb18030(value), kCipherKey);
     pugi::xml_document doc;

@@ -129,7 +129,7 @@ TEST(Cipher, DecipherEdgeCases) {
     EXPECT_EQ(decryptFromHex("", kKey), QByteArray());
     EXPECT_EQ(decryptFromHex(",,,", kKey), QByteArray());
     // A lone last digit is one byte 0-15 before the key stream; "G" is 0xFE, "G5" 0xE5.
-    const quint8 k0 = 0xCA;  // first key-stream byte of this key (see the zero-byte known answer)
+    const quint8 k0 = 0xCA; // first key-stream byte of this key (see the zero-byte known answer)
     EXPECT_EQ(static_cast<quint8>(decryptFromHex("G", kKey).at(0)), 0xFE ^ k0);
     EXPECT_EQ(static_cast<quint8>(decryptFromHex("G5", kKey).at(0)), 0xE5 ^ k0);
     EXPECT_EQ(static_cast<quint8>(decryptFromHex("7", kKey).at(0)), 0x07 ^ k0);
@@ -145,8 +145,8 @@ TEST(Cipher, ByteToHexAndHexToInteger) {
     EXPECT_EQ(byteToHex(10), "0A");
     EXPECT_EQ(byteToHex(255), "FF");
     const std::pair<const char*, qint64> cases[] = {
-        {"", 0}, {"ff", 255}, {"FF", 255}, {"A", 10}, {"7fffffffffffffff", 0x7fffffffffffffff},
-        {"G", -2}, {"G5", -27}, {"1G", 14}, {"-1", -31},
+        {"", 0},   {"ff", 255}, {"FF", 255}, {"A", 10},   {"7fffffffffffffff", 0x7fffffffffffffff},
+        {"G", -2}, {"G5", -27}, {"1G", 14},  {"-1", -31},
     };
     for (const auto& [digits, value] : cases) {
         EXPECT_EQ(hexToInteger(digits), value) << digits;

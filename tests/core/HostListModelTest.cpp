@@ -63,8 +63,7 @@ TEST(HostListModel, CellsReadWriteAndOutOfRange) {
     EXPECT_EQ(model.readCell(2, 0), "");
     EXPECT_EQ(model.readCell(1, 7), "");
     const HostEntry none = readHostEntry(model, -1);
-    EXPECT_TRUE(none.address.isEmpty() && none.userName.isEmpty() && none.status.isEmpty() &&
-                none.password.isEmpty());
+    EXPECT_TRUE(none.address.isEmpty() && none.userName.isEmpty() && none.status.isEmpty() && none.password.isEmpty());
 }
 
 TEST(HostListModel, AppendRowsIsOneInsertionAndKeepsOrder) {
@@ -87,7 +86,7 @@ TEST(HostListModel, AppendRowsIsOneInsertionAndKeepsOrder) {
 TEST(HostListModel, DeleteMovesLaterRowsAndTheirColours) {
     HostListModel model;
     model.appendRows({host("a"), host("b"), host("c")});
-    model.setCellColour(2, HostListModel::StatusColumn, 0xFF0000, 0xFFFFFF);  // blue on white
+    model.setCellColour(2, HostListModel::StatusColumn, 0xFF0000, 0xFFFFFF); // blue on white
     model.setCellColour(0, HostListModel::StatusColumn, 0x000000, 0x0000FF);
     model.deleteRow(1);
     model.deleteRow(9);
@@ -121,7 +120,7 @@ TEST(HostListModel, ColourUpdateAndClear) {
     model.setCellColour(1, 2, 1, 2);
     model.setCellColour(1, 0, 3, 4);
     model.setCellColour(0, 1, 5, 6);
-    model.setCellColour(1, 2, 7, 8);  // replaces, does not add
+    model.setCellColour(1, 2, 7, 8); // replaces, does not add
     const QList<CellColour> all = model.cellColours();
     ASSERT_EQ(all.size(), 3);
     EXPECT_EQ((std::pair{all[0].row, all[0].column}), (std::pair{0, 1}));

@@ -1,10 +1,10 @@
+#include "core/RemoteDb.h"
+#include "TestPrinters.h"
 #include "core/Cipher.h"
 #include "core/HostListModel.h"
-#include "core/RemoteDb.h"
 #include "services/Gb18030.h"
 #include "services/IniFile.h"
 #include "services/Paths.h"
-#include "TestPrinters.h"
 
 #include <gtest/gtest.h>
 
@@ -66,11 +66,13 @@ std::string describe(const QList<HostEntry>& rows) {
 }
 
 QStringList savedSettings(const ConnectionSettings& s) {
-    return {s.desktopWidth, s.desktopHeight, s.screenMode,  s.colorDepth,     s.keyboardHook,
-            s.drivesToRedirect, s.audioMode, s.connectionMode, s.startupAuth, s.startupPassword};
+    return {s.desktopWidth,     s.desktopHeight, s.screenMode,     s.colorDepth,  s.keyboardHook,
+            s.drivesToRedirect, s.audioMode,     s.connectionMode, s.startupAuth, s.startupPassword};
 }
 
-QString dataFile(const char* name) { return QStringLiteral(HOSTRUNE_TEST_DATA "/") + QLatin1String(name); }
+QString dataFile(const char* name) {
+    return QStringLiteral(HOSTRUNE_TEST_DATA "/") + QLatin1String(name);
+}
 
 } // namespace
 
@@ -80,7 +82,7 @@ TEST(RemoteDb, ExistingFilesLoadAndSaveIdentically) {
         const char* file;
         QList<HostEntry> rows;
         QStringList settings;
-        int blankRowAt;  // the gap in the file's numbers came from a blank row there (-1: none)
+        int blankRowAt; // the gap in the file's numbers came from a blank row there (-1: none)
     };
     const QStringList defaultSettings = savedSettings(defaults());
     const Case cases[] = {
@@ -124,13 +126,13 @@ TEST(RemoteDb, ExistingFilesLoadAndSaveIdentically) {
 TEST(RemoteDb, DocumentTextIsExact) {
     HostListModel model;
     model.appendRows({{"10.0.0.5:3390", "administrator", "在线", ""}});
-    const QString expected = QStringLiteral(
-        "<?xml version=\"1.0\" encoding=\"gb18030\"?>\r\n<主机参数>"
-        "\r\n\t<IP1>10.0.0.5:3390</IP1>\r\n\t<username1>administrator</username1>\r\n\t<password1/>"
-        "\r\n\t<分辨率:宽>1024</分辨率:宽>\r\n\t<分辨率:高>768</分辨率:高>\r\n\t<是否全屏>1</是否全屏>"
-        "\r\n\t<颜色深度>16</颜色深度>\r\n\t<键盘资源>2</键盘资源>\r\n\t<硬盘资源>0</硬盘资源>"
-        "\r\n\t<音频资源>2</音频资源>\r\n\t<连接方式>console</连接方式>\r\n\t<启动认证>0</启动认证>"
-        "\r\n\t<启动密码/>\r\n</主机参数>");
+    const QString expected =
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"gb18030\"?>\r\n<主机参数>"
+                       "\r\n\t<IP1>10.0.0.5:3390</IP1>\r\n\t<username1>administrator</username1>\r\n\t<password1/>"
+                       "\r\n\t<分辨率:宽>1024</分辨率:宽>\r\n\t<分辨率:高>768</分辨率:高>\r\n\t<是否全屏>1</是否全屏>"
+                       "\r\n\t<颜色深度>16</颜色深度>\r\n\t<键盘资源>2</键盘资源>\r\n\t<硬盘资源>0</硬盘资源>"
+                       "\r\n\t<音频资源>2</音频资源>\r\n\t<连接方式>console</连接方式>\r\n\t<启动认证>0</启动认证>"
+                       "\r\n\t<启动密码/>\r\n</主机参数>");
     EXPECT_EQ(remoteDbXml(model, defaults()), encodeGb18030(expected));
 
     // No hosts, defaults: 320 bytes of document, 960 characters of value, exactly two CR LF lines.
@@ -152,8 +154,8 @@ TEST(RemoteDb, SaveAndLoadKeepTheRowsTheReaderSees) {
         {"", "skipped too", "", ""},
         {"h<&>\"'", "用户\t名", "", "<![CDATA[x]]>&amp;"},
         {"  ", "", "", ""},
-        {"a\r\nb", "管理员", "", "密码\U00020000"},  // inner line break; a character beyond GBK
-        {"z", QString::fromLatin1("ab\0cd", 5), "", QString::fromLatin1("\0x", 2)},  // a text ends at a zero character
+        {"a\r\nb", "管理员", "", "密码\U00020000"}, // inner line break; a character beyond GBK
+        {"z", QString::fromLatin1("ab\0cd", 5), "", QString::fromLatin1("\0x", 2)}, // a text ends at a zero character
     });
     ConnectionSettings settings = defaults();
     settings.colorDepth = "8";
@@ -198,23 +200,31 @@ TEST(RemoteDb, ReaderRules) {
         {"any order, comments, blanks, no declaration",
          "<!-- c --><主机参数>\n <password1>p</password1><!--x--><颜色深度> 24 </颜色深度>\n\n"
          "<username1>u</username1>   <IP1>h</IP1></主机参数>",
-         {{"h", "u", "", "p"}}, "24"},
+         {{"h", "u", "", "p"}},
+         "24"},
         {"first element of a name wins; later settings elements are never seen",
          "<主机参数><IP1>first</IP1><IP1>second</IP1><颜色深度>24</颜色深度><颜色深度>32</颜色深度></主机参数>",
-         {{"first", "", "", ""}}, "24"},
+         {{"first", "", "", ""}},
+         "24"},
         {"ascending numbers, gaps close, past 1000",
          "<主机参数><IP1001>c</IP1001><IP7>b</IP7><IP2>a</IP2><IP123456>d</IP123456>" + settingsTail,
-         {{"a", "", "", ""}, {"b", "", "", ""}, {"c", "", "", ""}, {"d", "", "", ""}}, "8"},
+         {{"a", "", "", ""}, {"b", "", "", ""}, {"c", "", "", ""}, {"d", "", "", ""}},
+         "8"},
         {"only names the saver writes count",
          "<主机参数><IP01>x</IP01><IP0>x</IP0><IP>x</IP><ip1>x</ip1><IP1a>x</IP1a><username2>u</username2>"
-         "<a><IP3>nested</IP3></a>" + settingsTail,
-         {}, "8"},
+         "<a><IP3>nested</IP3></a>" +
+             settingsTail,
+         {},
+         "8"},
         {"entities, CDATA, character references",
          "<主机参数><IP1> &lt;&gt;&amp;&apos;&quot;&amp;lt; </IP1><username1><![CDATA[ <raw> &amp; ]]></username1>"
          "<password1>&#65;&nbsp;</password1></主机参数>",
-         {{"<>&'\"&lt;", " <raw> &amp; ", "", "&#65;&nbsp;"}}, "16"},
-        {"empty and self-closing elements", "<主机参数><IP1/><username1></username1><password1>  </password1></主机参数>",
-         {{"", "", "", ""}}, "16"},
+         {{"<>&'\"&lt;", " <raw> &amp; ", "", "&#65;&nbsp;"}},
+         "16"},
+        {"empty and self-closing elements",
+         "<主机参数><IP1/><username1></username1><password1>  </password1></主机参数>",
+         {{"", "", "", ""}},
+         "16"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -233,7 +243,9 @@ TEST(RemoteDb, LargeListsSurvive) {
     HostListModel model;
     QList<HostEntry> hosts;
     for (int i = 0; i < 2500; ++i) {
-        hosts.append({QStringLiteral("127.0.%1.%2").arg(i / 250).arg(i % 250 + 1), QStringLiteral("u%1").arg(i), {},
+        hosts.append({QStringLiteral("127.0.%1.%2").arg(i / 250).arg(i % 250 + 1),
+                      QStringLiteral("u%1").arg(i),
+                      {},
                       QStringLiteral("p%1").arg(i)});
     }
     model.appendRows(hosts);
@@ -248,9 +260,9 @@ TEST(RemoteDb, LargeListsSurvive) {
 // aside under a dated name before a save can replace it.
 TEST(RemoteDb, UnreadableFilesAreSetAsideNeverOverwritten) {
     const QByteArray good = readFile(dataFile("remote-escapes.db"));
-    const QByteArray otherKey =
-        buildSingleValueIni("配置信息", "主机参数",
-                            QString::fromLatin1(encryptToHex(encodeGb18030(u"<主机参数><IP1>h</IP1></主机参数>"), "other")));
+    const QByteArray otherKey = buildSingleValueIni(
+        "配置信息", "主机参数",
+        QString::fromLatin1(encryptToHex(encodeGb18030(u"<主机参数><IP1>h</IP1></主机参数>"), "other")));
     // One changed digit in the root's opening "<" (byte 42, after the declaration and a line break).
     QByteArray altered = good;
     const qsizetype digit = good.indexOf('=') + 1 + 42 * 3;
@@ -346,8 +358,7 @@ TEST(RemoteDb, FailedSaveIsReportedAndLeavesThePreviousFileWhole) {
     EXPECT_EQ(readFile(path), previous);
     QStringList files = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
     files.sort();
-    EXPECT_EQ(files, (QStringList{"Remote.db", "plain-file"}))
-        << "no half-written file left behind";
+    EXPECT_EQ(files, (QStringList{"Remote.db", "plain-file"})) << "no half-written file left behind";
 #endif
 }
 
