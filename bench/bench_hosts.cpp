@@ -1,0 +1,70 @@
+// Batch import of 1,000 and 10,000 loopback hosts (GBK, UTF-8 and UTF-16 files, bytes to rows) and a full
+// colouring pass of the status column over a list of that size, as the monitor does once per pass.
+#include "core/HostListModel.h"
+#include "hosts/CellColours.h"
+#include "hosts/HostImport.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QStringEncoder>
+
+namespace {
+
+QString importText(int hosts) {
+    QString text;
+    for (int i = 0; i < hosts; ++i) {
+        text += QStringLiteral("127.0.%1.%2:%3/管理员%4/密码-%4\r\n")
+                    .arg(i / 250)
+                    .arg(i % 250 + 1)
+                    .arg(3389 + i % 7)
+                    .arg(i);
+    }
+    return text;
+}
+
+QByteArray fileBytes(int hosts, int encoding) {
+    const QString text = importText(hosts);
+    switch (encoding) {
+    case 0: {
+        QStringEncoder gbk("GBK");
+        return gbk.encode(text);
+    }
+    case 1:
+        return text.toUtf8();
+    default: {
+        QStringEncoder utf16(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
+        return utf16.encode(text);
+    }
+    }
+}
+
+void BM_ImportFile(benchmark::State& state) {
+    const QByteArray bytes = fileBytes(int(state.range(0)), int(state.range(1)));
+    for (auto _ : state) {
+        const hostrune::ImportResult result = hostrune::parseImportFile(bytes);
+        benchmark::DoNotOptimize(result.entries.size());
+    }
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+    state.SetLabel(state.range(1) == 0 ? "GBK" : state.range(1) == 1 ? "UTF-8" : "UTF-16 LE");
+}
+BENCHMARK(BM_ImportFile)->ArgsProduct({{1000, 10000}, {0, 1, 2}})->Unit(benchmark::kMillisecond);
+
+void BM_ColourPass(benchmark::State& state) {
+    hostrune::HostListModel model;
+    model.appendRows(hostrune::parseImportText(importText(int(state.range(0)))));
+    int pass = 0;
+    for (auto _ : state) {
+        for (int row = 0; row < model.rowCount(); ++row) {
+            const bool online = (row + pass) % 3 != 0;
+            hostrune::setCellColour(nullptr, &model, row, hostrune::HostListModel::StatusColumn,
+                                    online ? 0xFF0000 : 0x000000, 0xFFFFFF);
+        }
+        ++pass;
+    }
+    state.SetItemsProcessed(state.iterations() * model.rowCount());
+}
+BENCHMARK(BM_ColourPass)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
