@@ -24,8 +24,7 @@ struct Fixture {
     hostrune::ConnectionSettings settings;
     hostrune::MainWindow* window = nullptr;
 
-    explicit Fixture(int rows)
-    {
+    explicit Fixture(int rows) {
         hostrune::setPrompts(&prompts);
         window = new hostrune::MainWindow(settings, dir.filePath(QStringLiteral("Remote.db")));
         window->initMainWindow();
@@ -36,15 +35,13 @@ struct Fixture {
                           QStringLiteral("pw")});
         window->model().appendRows(hosts);
     }
-    ~Fixture()
-    {
+    ~Fixture() {
         delete window;
         hostrune::setPrompts(nullptr);
     }
 };
 
-void BM_SortByHeader(benchmark::State& state)
-{
+void BM_SortByHeader(benchmark::State& state) {
     Fixture fixture(static_cast<int>(state.range(0)));
     QTreeView* list = fixture.window->hostList();
     int column = 0;
@@ -55,8 +52,7 @@ void BM_SortByHeader(benchmark::State& state)
 }
 BENCHMARK(BM_SortByHeader)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-void BM_ScrollAndDrawPage(benchmark::State& state)
-{
+void BM_ScrollAndDrawPage(benchmark::State& state) {
     Fixture fixture(static_cast<int>(state.range(0)));
     QTreeView* list = fixture.window->hostList();
     QPixmap page(list->viewport()->size());
@@ -72,8 +68,7 @@ BENCHMARK(BM_ScrollAndDrawPage)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);

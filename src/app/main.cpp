@@ -1,6 +1,5 @@
 #include "shell/StartProgram.h"
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     return hostrune::startProgram(argc, argv);
 }

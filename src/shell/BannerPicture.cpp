@@ -2,8 +2,7 @@
 
 namespace hostrune {
 
-QPixmap bannerPicture(const QSize& size)
-{
+QPixmap bannerPicture(const QSize& size) {
     const QPixmap banner(QStringLiteral(":/hostrune/banner.png"));
     if (banner.isNull() || size.isEmpty())
         return banner;

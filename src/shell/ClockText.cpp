@@ -4,8 +4,7 @@
 
 namespace hostrune {
 
-QString clockText(const QDateTime& time)
-{
+QString clockText(const QDateTime& time) {
     const QDate date = time.date();
     const QTime clock = time.time();
     QString text = QStringLiteral("%1年%2月%3日").arg(date.year()).arg(date.month()).arg(date.day());

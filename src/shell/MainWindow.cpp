@@ -41,8 +41,7 @@ constexpr int kClientHeight = 572;
 
 QGroupBox* addToolGroup(QWidget* parent, const char* name, const QString& caption, int y, QLineEdit*& edit,
                         const char* editName, QPushButton*& button, const char* buttonName,
-                        const QString& buttonCaption, int buttonX)
-{
+                        const QString& buttonCaption, int buttonX) {
     auto* group = new QGroupBox(caption, parent);
     group->setObjectName(QString::fromUtf8(name));
     group->setGeometry(472, y, 288, 64);
@@ -55,15 +54,13 @@ QGroupBox* addToolGroup(QWidget* parent, const char* name, const QString& captio
     return group;
 }
 
-QAction* addCommand(QMenu* menu, const QString& caption)
-{
+QAction* addCommand(QMenu* menu, const QString& caption) {
     QAction* action = menu->addAction(caption);
     action->setObjectName(caption);
     return action;
 }
 
-QMenu* addMenu(QMenuBar* bar, const QString& caption)
-{
+QMenu* addMenu(QMenuBar* bar, const QString& caption) {
     QMenu* menu = bar->addMenu(caption);
     menu->setObjectName(caption);
     return menu;
@@ -72,8 +69,7 @@ QMenu* addMenu(QMenuBar* bar, const QString& caption)
 } // namespace
 
 MainWindow::MainWindow(ConnectionSettings& settings, const QString& remoteDbPath, QWidget* parent)
-    : QMainWindow(parent), m_settings(settings), m_remoteDbPath(remoteDbPath)
-{
+    : QMainWindow(parent), m_settings(settings), m_remoteDbPath(remoteDbPath) {
     setObjectName(QStringLiteral("MainWindow"));
     setWindowTitle(QStringLiteral("Hostrune_V1.0Brellin版2015"));
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
@@ -83,15 +79,13 @@ MainWindow::MainWindow(ConnectionSettings& settings, const QString& remoteDbPath
     createMenus();
 }
 
-MainWindow::~MainWindow()
-{
+MainWindow::~MainWindow() {
     saveOnDestroy();
     if (m_trayIcon)
         m_trayIcon->hide();
 }
 
-void MainWindow::createControls()
-{
+void MainWindow::createControls() {
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));
     client->setFixedSize(kClientWidth, kClientHeight);
@@ -117,12 +111,12 @@ void MainWindow::createControls()
     m_hostList->setModel(m_sortedHosts);
     connect(m_hostList, &QTreeView::doubleClicked, this, &MainWindow::onHostDoubleClicked);
 
-    addToolGroup(client, "分组框1", QStringLiteral("Ping测试"), 8, m_pingEdit, "Ping_编辑框", m_pingButton,
-                 "Ping_按钮", QStringLiteral("Ping"), 224);
-    addToolGroup(client, "分组框2", QStringLiteral("Telnet测试"), 72, m_telnetEdit, "Telnet_编辑框",
-                 m_telnetButton, "Telnet_按钮", QStringLiteral("Telnet"), 224);
-    addToolGroup(client, "分组框3", QStringLiteral("网址定位Ip"), 136, m_domainEdit, "域名IP_编辑框",
-                 m_domainButton, "查询网站IP_按钮", QStringLiteral("查询"), 224);
+    addToolGroup(client, "分组框1", QStringLiteral("Ping测试"), 8, m_pingEdit, "Ping_编辑框", m_pingButton, "Ping_按钮",
+                 QStringLiteral("Ping"), 224);
+    addToolGroup(client, "分组框2", QStringLiteral("Telnet测试"), 72, m_telnetEdit, "Telnet_编辑框", m_telnetButton,
+                 "Telnet_按钮", QStringLiteral("Telnet"), 224);
+    addToolGroup(client, "分组框3", QStringLiteral("网址定位Ip"), 136, m_domainEdit, "域名IP_编辑框", m_domainButton,
+                 "查询网站IP_按钮", QStringLiteral("查询"), 224);
     addToolGroup(client, "分组框5", QStringLiteral("本机公网Ip"), 200, m_publicIpEdit, "公网IP_编辑框",
                  m_publicIpButton, "查询公网IP_按钮", QStringLiteral("查询"), 226);
 
@@ -155,8 +149,7 @@ void MainWindow::createControls()
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-void MainWindow::createMenus()
-{
+void MainWindow::createMenus() {
     QMenuBar* bar = menuBar();
     bar->setObjectName(QStringLiteral("菜单栏"));
 
@@ -196,13 +189,11 @@ void MainWindow::createMenus()
     // Only the tray icon pops this one up; it never stands in the menu bar.
     m_trayMenu = new QMenu(QStringLiteral("托盘菜单"), this);
     m_trayMenu->setObjectName(QStringLiteral("托盘菜单"));
-    connect(addCommand(m_trayMenu, QStringLiteral("显示程序")), &QAction::triggered, this,
-            &MainWindow::showMainWindow);
+    connect(addCommand(m_trayMenu, QStringLiteral("显示程序")), &QAction::triggered, this, &MainWindow::showMainWindow);
     connect(addCommand(m_trayMenu, QStringLiteral("退出程序")), &QAction::triggered, this, &MainWindow::confirmExit);
 }
 
-bool MainWindow::initMainWindow()
-{
+bool MainWindow::initMainWindow() {
     adjustSkinAero(this);
 
     m_trayIcon = new QSystemTrayIcon(QIcon(QStringLiteral(":/hostrune/tray.ico")), this);
@@ -237,8 +228,8 @@ bool MainWindow::initMainWindow()
     const RemoteDbLoadResult loaded = loadRemoteDb(m_remoteDbPath, *m_model, m_settings);
     if (loaded.status == RemoteDbLoadResult::Status::Unreadable) {
         const QString where = loaded.setAsidePath.isEmpty()
-            ? QStringLiteral("它无法移开，退出时会被新的配置覆盖。")
-            : QStringLiteral("原文件已另存为：\r\n") + loaded.setAsidePath;
+                                  ? QStringLiteral("它无法移开，退出时会被新的配置覆盖。")
+                                  : QStringLiteral("原文件已另存为：\r\n") + loaded.setAsidePath;
         prompts().messageBox(QStringLiteral("配置文件Remote.db无法读取，本次以空列表启动。\r\n") + where,
                              Prompts::Buttons::Ok);
     }
@@ -256,19 +247,16 @@ bool MainWindow::initMainWindow()
     return true;
 }
 
-void MainWindow::updateClock()
-{
+void MainWindow::updateClock() {
     m_clockLabel->setText(clockText(currentLocalTime()));
 }
 
-void MainWindow::onMonitorTick()
-{
+void MainWindow::onMonitorTick() {
     // Each pass puts the steady rhythm back; a change to the list brings the next pass forward again.
     setTimerPeriod(m_monitorTimer, kMonitorSteadyPeriod);
 }
 
-void MainWindow::onTrayEvent(QSystemTrayIcon::ActivationReason reason)
-{
+void MainWindow::onTrayEvent(QSystemTrayIcon::ActivationReason reason) {
     switch (reason) {
     case QSystemTrayIcon::Trigger:
     case QSystemTrayIcon::DoubleClick:
@@ -282,27 +270,23 @@ void MainWindow::onTrayEvent(QSystemTrayIcon::ActivationReason reason)
     }
 }
 
-void MainWindow::showMainWindow()
-{
+void MainWindow::showMainWindow() {
     setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
     show();
     raise();
     activateWindow();
 }
 
-bool MainWindow::confirmCloseRequest()
-{
+bool MainWindow::confirmCloseRequest() {
     return prompts().messageBox(QStringLiteral("确定要退出Hostrune？"), Prompts::Buttons::OkCancel) == Prompts::Ok;
 }
 
-void MainWindow::confirmExit()
-{
+void MainWindow::confirmExit() {
     if (confirmCloseRequest())
         destroyWindow();
 }
 
-void MainWindow::destroyWindow()
-{
+void MainWindow::destroyWindow() {
     if (m_ending)
         return;
     m_ending = true;
@@ -313,8 +297,7 @@ void MainWindow::destroyWindow()
     deleteLater();
 }
 
-bool MainWindow::saveNow()
-{
+bool MainWindow::saveNow() {
     const RemoteDbSaveResult saved = saveRemoteDb(m_remoteDbPath, *m_model, m_settings);
     if (!saved.ok)
         prompts().messageBox(QStringLiteral("保存失败：") + saved.error + QStringLiteral("\r\n") + saved.path,
@@ -322,21 +305,18 @@ bool MainWindow::saveNow()
     return saved.ok;
 }
 
-void MainWindow::saveOnDestroy()
-{
+void MainWindow::saveOnDestroy() {
     if (m_saved)
         return;
     m_saved = true;
     saveNow();
 }
 
-HostListContext MainWindow::hostContext()
-{
+HostListContext MainWindow::hostContext() {
     return HostListContext{this, m_hostList, m_model, m_monitorTimer};
 }
 
-void MainWindow::closeEvent(QCloseEvent* event)
-{
+void MainWindow::closeEvent(QCloseEvent* event) {
     event->ignore();
     if (m_ending)
         return;
@@ -344,16 +324,14 @@ void MainWindow::closeEvent(QCloseEvent* event)
         destroyWindow();
 }
 
-void MainWindow::changeEvent(QEvent* event)
-{
+void MainWindow::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
     // A minimised window lives in the tray only.
     if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized))
         hide();
 }
 
-void MainWindow::onHostDoubleClicked()
-{
+void MainWindow::onHostDoubleClicked() {
     launchSelectedHost(selectedRow(m_hostList), *m_model, m_settings);
 }
 

@@ -11,9 +11,7 @@
 
 namespace hostrune {
 
-PasswordWindow::PasswordWindow(ConnectionSettings& settings, QWidget* parent)
-    : QDialog(parent), m_settings(settings)
-{
+PasswordWindow::PasswordWindow(ConnectionSettings& settings, QWidget* parent) : QDialog(parent), m_settings(settings) {
     setObjectName(QStringLiteral("启动密码"));
     setWindowTitle(QStringLiteral("启动密码"));
     // 275 high with its title bar; the client ends just below the group box.
@@ -48,8 +46,7 @@ PasswordWindow::PasswordWindow(ConnectionSettings& settings, QWidget* parent)
     m_passwordEdit->setFocus();
 }
 
-void PasswordWindow::setPassword()
-{
+void PasswordWindow::setPassword() {
     m_settings.startupAuth = QStringLiteral("1");
     m_settings.startupPassword = m_passwordEdit->text();
     prompts().messageBox(QStringLiteral("密码已经设置成功！程序重启后生效！"), Prompts::Buttons::Ok);

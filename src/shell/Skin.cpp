@@ -8,8 +8,7 @@
 
 namespace hostrune {
 
-void attachSkin(QApplication& application)
-{
+void attachSkin(QApplication& application) {
     // Fusion draws the same on every platform, so the style sheet only has to be right once.
     if (QStyle* style = QStyleFactory::create(QStringLiteral("Fusion")))
         application.setStyle(style);
@@ -18,8 +17,7 @@ void attachSkin(QApplication& application)
         application.setStyleSheet(QString::fromUtf8(sheet.readAll()));
 }
 
-void adjustSkinAero(QWidget* window)
-{
+void adjustSkinAero(QWidget* window) {
     if (!window)
         return;
     // Every top-level window carries the program's icon and lets the sheet paint its background.

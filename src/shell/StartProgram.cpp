@@ -22,8 +22,7 @@ namespace hostrune {
 
 namespace {
 
-void printShownTime()
-{
+void printShownTime() {
     std::printf("shown %lld\n", static_cast<long long>(QDateTime::currentMSecsSinceEpoch()));
     std::fflush(stdout);
 }
@@ -35,8 +34,7 @@ public:
     using QObject::QObject;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
+    bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
             watched->removeEventFilter(this);
             QTimer::singleShot(0, &printShownTime);
@@ -46,8 +44,7 @@ protected:
 };
 
 // Screenshot hook: HOSTRUNE_TRIGGER names a menu command (its caption) to run once the window is up.
-void triggerCommandLater(MainWindow* window, const QString& command)
-{
+void triggerCommandLater(MainWindow* window, const QString& command) {
     QTimer::singleShot(500, window, [window, command] {
         if (auto* action = window->findChild<QAction*>(command))
             action->trigger();
@@ -56,16 +53,14 @@ void triggerCommandLater(MainWindow* window, const QString& command)
 
 } // namespace
 
-MainWindow* loadMainWindow(ConnectionSettings& settings, const QString& remoteDbPath)
-{
+MainWindow* loadMainWindow(ConnectionSettings& settings, const QString& remoteDbPath) {
     auto* window = new MainWindow(settings, remoteDbPath);
     if (!window->initMainWindow())
         return nullptr;
     return window;
 }
 
-int startProgram(int argc, char** argv)
-{
+int startProgram(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Hostrune"));
     // Hiding in the tray and closing a message box must not end the program; only the main window does.

@@ -11,15 +11,13 @@ namespace hostrune {
 
 namespace {
 
-QWidget* dialogParent()
-{
+QWidget* dialogParent() {
     QWidget* active = QApplication::activeWindow();
     return active && active->isVisible() ? active : nullptr;
 }
 
 // The texts keep Windows line breaks; a label would show the "\r" as a stray glyph elsewhere.
-QString displayText(const QString& text)
-{
+QString displayText(const QString& text) {
     QString shown = text;
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     return shown;
@@ -27,8 +25,7 @@ QString displayText(const QString& text)
 
 } // namespace
 
-int WidgetPrompts::messageBox(const QString& text, Buttons buttons)
-{
+int WidgetPrompts::messageBox(const QString& text, Buttons buttons) {
     QMessageBox box(dialogParent());
     box.setWindowTitle(QStringLiteral("信息："));
     box.setText(displayText(text));
@@ -46,8 +43,7 @@ int WidgetPrompts::messageBox(const QString& text, Buttons buttons)
     return box.exec() == QMessageBox::Ok ? Ok : Cancel;
 }
 
-bool WidgetPrompts::inputBox(const QString& prompt, const QString& title, QString& text, bool password)
-{
+bool WidgetPrompts::inputBox(const QString& prompt, const QString& title, QString& text, bool password) {
     QInputDialog dialog(dialogParent());
     dialog.setWindowTitle(title);
     dialog.setLabelText(displayText(prompt));
@@ -61,8 +57,7 @@ bool WidgetPrompts::inputBox(const QString& prompt, const QString& title, QStrin
     return true;
 }
 
-std::optional<QString> WidgetPrompts::openFile(const QString& title, const QString& filter, const QString& folder)
-{
+std::optional<QString> WidgetPrompts::openFile(const QString& title, const QString& filter, const QString& folder) {
     const QString path = QFileDialog::getOpenFileName(dialogParent(), title, folder, filter);
     if (path.isEmpty())
         return std::nullopt;

@@ -14,8 +14,7 @@
 namespace hostrune::test {
 namespace {
 
-TEST_F(ShellTest, ClockDropsZeroPartsFromTheRightWithoutLeadingZeros)
-{
+TEST_F(ShellTest, ClockDropsZeroPartsFromTheRightWithoutLeadingZeros) {
     const struct {
         QDateTime time;
         const char* shown;
@@ -41,22 +40,21 @@ TEST_F(ShellTest, ClockDropsZeroPartsFromTheRightWithoutLeadingZeros)
     EXPECT_LE(label->fontMetrics().horizontalAdvance(QStringLiteral("2015年12月31日23时59分59秒")), label->width());
 }
 
-TEST_F(ShellTest, ClockTimerTicksIntoTheLabel)
-{
+TEST_F(ShellTest, ClockTimerTicksIntoTheLabel) {
     MainWindow* window = start();
     ASSERT_NE(window, nullptr);
     setClock([] { return QDateTime(QDate(2015, 3, 7), QTime(14, 5, 0)); });
-    auto* label = window->findChild<QLabel*>(QStringLiteral("时间_时钟")) ;
-    EXPECT_EQ(label, nullptr);  // the timer is no label
+    auto* label = window->findChild<QLabel*>(QStringLiteral("时间_时钟"));
+    EXPECT_EQ(label, nullptr); // the timer is no label
     auto* timer = window->findChild<QTimer*>(QStringLiteral("时间_时钟"));
     ASSERT_NE(timer, nullptr);
     QSignalSpy ticks(timer, &QTimer::timeout);
     ASSERT_TRUE(ticks.wait(2000));
-    EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("时间_透明标签"))->text(), QStringLiteral("2015年3月7日14时5分"));
+    EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("时间_透明标签"))->text(),
+              QStringLiteral("2015年3月7日14时5分"));
 }
 
-TEST_F(ShellTest, MonitorTickPutsTheSteadyPeriodBack)
-{
+TEST_F(ShellTest, MonitorTickPutsTheSteadyPeriodBack) {
     MainWindow* window = start();
     ASSERT_NE(window, nullptr);
     QTimer* monitor = window->findChild<QTimer*>(QStringLiteral("检测是否在线_时钟"));
@@ -68,8 +66,7 @@ TEST_F(ShellTest, MonitorTickPutsTheSteadyPeriodBack)
     EXPECT_EQ(monitor->interval(), 30000);
 }
 
-TEST_F(ShellTest, MinimisingHidesAndTheTrayBringsTheWindowBack)
-{
+TEST_F(ShellTest, MinimisingHidesAndTheTrayBringsTheWindowBack) {
     MainWindow* window = start();
     ASSERT_NE(window, nullptr);
     ASSERT_NE(window->trayIcon(), nullptr);
@@ -91,8 +88,7 @@ TEST_F(ShellTest, MinimisingHidesAndTheTrayBringsTheWindowBack)
     EXPECT_FALSE(QFile::exists(m_dbPath));
 }
 
-TEST_F(ShellTest, RightClickOnTheTrayPopsUpItsMenu)
-{
+TEST_F(ShellTest, RightClickOnTheTrayPopsUpItsMenu) {
     MainWindow* window = start();
     ASSERT_NE(window, nullptr);
     QMenu* menu = window->trayMenu();
@@ -110,8 +106,7 @@ TEST_F(ShellTest, RightClickOnTheTrayPopsUpItsMenu)
     menu->hide();
 }
 
-TEST_F(ShellTest, ExitIsConfirmedAndOnlyOkEndsAndSaves)
-{
+TEST_F(ShellTest, ExitIsConfirmedAndOnlyOkEndsAndSaves) {
     writeDb(sampleHosts());
     MainWindow* window = start();
     ASSERT_NE(window, nullptr);
@@ -148,11 +143,11 @@ TEST_F(ShellTest, ExitIsConfirmedAndOnlyOkEndsAndSaves)
     EXPECT_EQ(saved.readCell(1, HostListModel::PasswordColumn), QStringLiteral("pw2"));
 }
 
-TEST_F(ShellTest, DestroyingTheWindowSavesWhateverTheCause)
-{
+TEST_F(ShellTest, DestroyingTheWindowSavesWhateverTheCause) {
     MainWindow* window = start();
     ASSERT_NE(window, nullptr);
-    window->model().appendRows({HostEntry{QStringLiteral("127.0.0.5"), QStringLiteral("张三"), {}, QStringLiteral("x")}});
+    window->model().appendRows(
+        {HostEntry{QStringLiteral("127.0.0.5"), QStringLiteral("张三"), {}, QStringLiteral("x")}});
     delete window;
     HostListModel saved;
     ConnectionSettings settings;
@@ -161,8 +156,7 @@ TEST_F(ShellTest, DestroyingTheWindowSavesWhateverTheCause)
     EXPECT_TRUE(m_prompts.asked().empty());
 }
 
-TEST_F(ShellTest, FailedSaveIsReportedNotSwallowed)
-{
+TEST_F(ShellTest, FailedSaveIsReportedNotSwallowed) {
     // A file stands where the folder of Remote.db should be.
     QFile blocker(m_dir.filePath(QStringLiteral("blocked")));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
@@ -178,19 +172,20 @@ TEST_F(ShellTest, FailedSaveIsReportedNotSwallowed)
     EXPECT_TRUE(m_prompts.messages().front().startsWith(QStringLiteral("保存失败：")));
 }
 
-TEST_F(ShellTest, MenusStandInOrderAndHelpCommandsShowTheirTexts)
-{
+TEST_F(ShellTest, MenusStandInOrderAndHelpCommandsShowTheirTexts) {
     MainWindow* window = start();
     ASSERT_NE(window, nullptr);
     const QList<QPair<QString, QStringList>> expected{
         {QStringLiteral("主机管理"),
-         {QStringLiteral("添加主机"), QStringLiteral("修改主机"), QStringLiteral("删除主机"), QStringLiteral("全部删除"),
-          QStringLiteral("批量导入"), QStringLiteral("刷新列表"), QStringLiteral("立即保存")}},
+         {QStringLiteral("添加主机"), QStringLiteral("修改主机"), QStringLiteral("删除主机"),
+          QStringLiteral("全部删除"), QStringLiteral("批量导入"), QStringLiteral("刷新列表"),
+          QStringLiteral("立即保存")}},
         {QStringLiteral("连接参数"), {QStringLiteral("参数设置")}},
         {QStringLiteral("启动密码"),
          {QStringLiteral("设置密码"), QStringLiteral("取消密码启动"), QStringLiteral("联系作者找回启动密码")}},
         {QStringLiteral("使用方法"),
-         {QStringLiteral("如何使用主机管理"), QStringLiteral("如何批量导入主机"), QStringLiteral("本软件简要说明(必读)")}},
+         {QStringLiteral("如何使用主机管理"), QStringLiteral("如何批量导入主机"),
+          QStringLiteral("本软件简要说明(必读)")}},
     };
     QList<QPair<QString, QStringList>> shown;
     for (QAction* top : window->menuBar()->actions()) {
@@ -203,14 +198,19 @@ TEST_F(ShellTest, MenusStandInOrderAndHelpCommandsShowTheirTexts)
 
     const QList<QPair<QString, QString>> texts{
         {QStringLiteral("如何使用主机管理"),
-         QStringLiteral("【主机管理使用方法】\r\n\r\n1.添加主机直接带上端口号如192.168.0.100:3389，不加端口号自动识别为3389\r\n2."
-                        "鼠标左键双击需要远程的主机即可实现连接\r\n3.检测主机是否在线，默认为30秒检测一次，如添加导入修改主机则立即进行检测")},
+         QStringLiteral(
+             "【主机管理使用方法】\r\n\r\n1.添加主机直接带上端口号如192.168.0.100:3389，不加端口号自动识别为3389\r\n2."
+             "鼠标左键双击需要远程的主机即可实现连接\r\n3."
+             "检测主机是否在线，默认为30秒检测一次，如添加导入修改主机则立即进行检测")},
         {QStringLiteral("如何批量导入主机"),
-         QStringLiteral("【批量导入主机】\r\n格式必须为：IP/帐号/密码，如：\r\n\r\n192.168.0.100/administrator/480917\r\n"
-                        "192.168.0.200:3389/administrator/907582\r\n\r\n端口号不写默认为3389")},
+         QStringLiteral(
+             "【批量导入主机】\r\n格式必须为：IP/帐号/密码，如：\r\n\r\n192.168.0.100/administrator/480917\r\n"
+             "192.168.0.200:3389/administrator/907582\r\n\r\n端口号不写默认为3389")},
         {QStringLiteral("本软件简要说明(必读)"),
-         QStringLiteral("【关于本软件】\r\n\r\n1.采用RC4混合加密，保证数据的基础安全性\r\n2.本程序不操作注册表，不进行网络上传通讯，只调用系统"
-                        "自带mstsc可内网使用\r\n3.程序正常关闭才会写出Remote.db配置文件，请勿结束进程，以免数据不保存")},
+         QStringLiteral(
+             "【关于本软件】\r\n\r\n1.采用RC4混合加密，保证数据的基础安全性\r\n2."
+             "本程序不操作注册表，不进行网络上传通讯，只调用系统"
+             "自带mstsc可内网使用\r\n3.程序正常关闭才会写出Remote.db配置文件，请勿结束进程，以免数据不保存")},
         {QStringLiteral("联系作者找回启动密码"),
          QStringLiteral("如您忘记密码，请把程序配置文件Remote.db，发送邮件致:support@hostrune.invalid\r\nby_Tavrel")},
     };

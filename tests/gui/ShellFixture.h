@@ -24,45 +24,39 @@ public:
     std::function<void()> onInput;
     std::function<void(const QString&)> onMessage;
 
-    int messageBox(const QString& text, Buttons buttons) override
-    {
+    int messageBox(const QString& text, Buttons buttons) override {
         if (onMessage)
             onMessage(text);
         return ScriptedPrompts::messageBox(text, buttons);
     }
-    bool inputBox(const QString& prompt, const QString& title, QString& text, bool password) override
-    {
+    bool inputBox(const QString& prompt, const QString& title, QString& text, bool password) override {
         if (onInput)
             onInput();
         return ScriptedPrompts::inputBox(prompt, title, text, password);
     }
 };
 
-inline MainWindow* findMainWindow()
-{
+inline MainWindow* findMainWindow() {
     for (QWidget* widget : QApplication::topLevelWidgets())
         if (auto* window = qobject_cast<MainWindow*>(widget))
             return window;
     return nullptr;
 }
 
-inline void runDeferredDeletes()
-{
+inline void runDeferredDeletes() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // A scratch program folder with its own Remote.db and scripted prompts; every window is gone at the end.
 class ShellTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(m_dir.isValid());
         m_dbPath = m_dir.filePath(QStringLiteral("Remote.db"));
         setPrompts(&m_prompts);
     }
 
-    void TearDown() override
-    {
+    void TearDown() override {
         delete m_window.data();
         runDeferredDeletes();
         setClock({});
@@ -71,8 +65,7 @@ protected:
 
     // Writes a Remote.db with the given hosts (address, user, password) and lock.
     void writeDb(const QList<HostEntry>& hosts, const QString& auth = QStringLiteral("0"),
-                 const QString& password = {})
-    {
+                 const QString& password = {}) {
         HostListModel model;
         model.appendRows(hosts);
         ConnectionSettings settings;
@@ -83,16 +76,14 @@ protected:
     }
 
     // Starts the main window the way the program does; null when the start-up was refused.
-    MainWindow* start()
-    {
+    MainWindow* start() {
         m_settings = ConnectionSettings{};
         m_window = loadMainWindow(m_settings, m_dbPath);
         return m_window.data();
     }
 
     // Reads Remote.db back as a fresh start would.
-    RemoteDbLoadResult reload(HostListModel& model, ConnectionSettings& settings) const
-    {
+    RemoteDbLoadResult reload(HostListModel& model, ConnectionSettings& settings) const {
         applySettingsDefaults(settings);
         return loadRemoteDb(m_dbPath, model, settings);
     }
@@ -104,8 +95,7 @@ protected:
     QPointer<MainWindow> m_window;
 };
 
-inline QList<HostEntry> sampleHosts()
-{
+inline QList<HostEntry> sampleHosts() {
     return {HostEntry{QStringLiteral("127.0.0.1:3389"), QStringLiteral("管理员"), {}, QStringLiteral("pw1")},
             HostEntry{QStringLiteral("127.0.0.2"), QStringLiteral("administrator"), {}, QStringLiteral("pw2")},
             HostEntry{QStringLiteral("127.0.1.3:13389"), QStringLiteral("运维"), {}, QStringLiteral("pw3")}};

@@ -18,8 +18,7 @@ namespace {
 
 using Kind = ScriptedPrompts::Kind;
 
-TEST_F(ShellTest, PasswordPromptComesBeforeTheWindowWithTimersArmed)
-{
+TEST_F(ShellTest, PasswordPromptComesBeforeTheWindowWithTimersArmed) {
     writeDb(sampleHosts(), QStringLiteral("1"), QStringLiteral("s3cret"));
     bool askedWhileHidden = false;
     int clockPeriod = 0, monitorPeriod = 0, rowsAtPrompt = -1;
@@ -41,7 +40,7 @@ TEST_F(ShellTest, PasswordPromptComesBeforeTheWindowWithTimersArmed)
     EXPECT_TRUE(askedWhileHidden);
     EXPECT_EQ(clockPeriod, 1000);
     EXPECT_EQ(monitorPeriod, 1000);
-    EXPECT_EQ(rowsAtPrompt, 3);  // the file is read before the question
+    EXPECT_EQ(rowsAtPrompt, 3); // the file is read before the question
     ASSERT_EQ(m_prompts.asked().size(), 1u);
     const auto asked = m_prompts.asked().front();
     EXPECT_EQ(asked.text, QStringLiteral("请输入启动密码"));
@@ -57,8 +56,7 @@ TEST_F(ShellTest, PasswordPromptComesBeforeTheWindowWithTimersArmed)
         EXPECT_EQ(window->model().readCell(row, HostListModel::StatusColumn), QStringLiteral("检测中"));
 }
 
-TEST_F(ShellTest, HostListShowsThreeColumnsInLoadOrderAndHidesPasswords)
-{
+TEST_F(ShellTest, HostListShowsThreeColumnsInLoadOrderAndHidesPasswords) {
     writeDb(sampleHosts());
     MainWindow* window = start();
     ASSERT_NE(window, nullptr);
@@ -80,8 +78,7 @@ TEST_F(ShellTest, HostListShowsThreeColumnsInLoadOrderAndHidesPasswords)
     EXPECT_EQ(window->model().readCell(1, HostListModel::PasswordColumn), QStringLiteral("pw2"));
 }
 
-TEST_F(ShellTest, WrongPasswordSaysSoNeverShowsTheWindowAndRewritesRemoteDb)
-{
+TEST_F(ShellTest, WrongPasswordSaysSoNeverShowsTheWindowAndRewritesRemoteDb) {
     writeDb(sampleHosts(), QStringLiteral("1"), QStringLiteral("s3cret"));
     const QDateTime past = QDateTime::currentDateTime().addDays(-30);
     {
@@ -107,12 +104,11 @@ TEST_F(ShellTest, WrongPasswordSaysSoNeverShowsTheWindowAndRewritesRemoteDb)
     EXPECT_EQ(settings.startupPassword, QStringLiteral("s3cret"));
 }
 
-TEST(StartupLock, AsksOnlyWhenTheLockIsExactlyOneAndComparesExactly)
-{
+TEST(StartupLock, AsksOnlyWhenTheLockIsExactlyOneAndComparesExactly) {
     struct Case {
         const char* auth;
         const char* password;
-        std::optional<QString> entry;  // nothing: the prompt is cancelled
+        std::optional<QString> entry; // nothing: the prompt is cancelled
         bool asks;
         bool opens;
     };
@@ -144,8 +140,7 @@ TEST(StartupLock, AsksOnlyWhenTheLockIsExactlyOneAndComparesExactly)
     }
 }
 
-TEST_F(ShellTest, PasswordSetReachesTheNextStartOnlyThroughASave)
-{
+TEST_F(ShellTest, PasswordSetReachesTheNextStartOnlyThroughASave) {
     writeDb(sampleHosts());
     MainWindow* window = start();
     ASSERT_NE(window, nullptr);
@@ -195,8 +190,7 @@ TEST_F(ShellTest, PasswordSetReachesTheNextStartOnlyThroughASave)
     EXPECT_TRUE(m_prompts.asked().empty());
 }
 
-TEST_F(ShellTest, UnreadableRemoteDbIsSetAsideAndTheUserToldWhere)
-{
+TEST_F(ShellTest, UnreadableRemoteDbIsSetAsideAndTheUserToldWhere) {
     {
         QFile file(m_dbPath);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));

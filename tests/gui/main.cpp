@@ -1,8 +1,7 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QApplication application(argc, argv);
     // Hiding the main window in the tray must not end anything between tests.
     QApplication::setQuitOnLastWindowClosed(false);
