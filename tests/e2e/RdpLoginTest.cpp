@@ -173,6 +173,10 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window));
     }
     void TearDown() override {
+        // A client may have started after the last look: look again for every file launched.
+        for (const QString& file : m_files) {
+            m_launched += launchedProcesses(file);
+        }
         endProcesses(m_launched);
         if (m_window) {
             m_window->destroyWindow();
@@ -205,6 +209,7 @@ protected:
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, centre);
         ASSERT_TRUE(waitUntil([] { return !lastLaunchFilePath().isEmpty(); }, 5000));
         ASSERT_TRUE(m_prompts.messages().isEmpty()) << m_prompts.messages().join(u" | "_qs).toStdString();
+        m_files.append(lastLaunchFilePath());
         m_launched += launchedProcesses(lastLaunchFilePath());
     }
 
@@ -213,6 +218,7 @@ protected:
     ConnectionSettings m_settings;
     MainWindow* m_window = nullptr;
     QList<pid_t> m_launched;
+    QStringList m_files;
 };
 
 } // namespace
