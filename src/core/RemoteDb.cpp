@@ -332,7 +332,16 @@ QByteArray remoteDbXml(const HostListModel& model, const ConnectionSettings& set
 
 QByteArray remoteDbFileBytes(const HostListModel& model, const ConnectionSettings& settings) {
     const QByteArray hex = encryptToHex(remoteDbXml(model, settings), kCipherKey);
-    return buildSingleValueIni(kSection, kValueKey, QString::fromLatin1(hex));
+    // The value is ASCII; it is put between the file's fixed pieces as bytes rather than passed through a
+    // text of twice its size.
+    static const QByteArray empty = buildSingleValueIni(kSection, kValueKey, QString());
+    static const QByteArray head = empty.chopped(2);
+    QByteArray file;
+    file.reserve(head.size() + hex.size() + 2);
+    file += head;
+    file += hex;
+    file += "\r\n";
+    return file;
 }
 
 RemoteDbLoadResult loadRemoteDbFromBytes(QByteArrayView fileBytes, HostListModel& model, ConnectionSettings& settings) {
