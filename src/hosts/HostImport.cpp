@@ -1,6 +1,7 @@
 #include "hosts/HostImport.h"
 
 #include "services/Gb18030.h"
+#include "services/TextRules.h"
 
 #include <QStringDecoder>
 
@@ -158,34 +159,14 @@ ImportText decodeImportBytes(const QByteArray& bytes) {
     return result;
 }
 
-QStringList splitPieces(const QString& text, const QString& separator) {
-    QStringList pieces;
-    if (text.isEmpty()) {
-        return pieces;
-    }
-    qsizetype start = 0;
-    for (;;) {
-        const qsizetype at = text.indexOf(separator, start);
-        if (at < 0) {
-            break;
-        }
-        pieces.append(text.mid(start, at - start));
-        start = at + separator.size();
-    }
-    if (start < text.size()) {
-        pieces.append(text.mid(start));
-    }
-    return pieces;
-}
-
 QList<HostEntry> parseImportText(const QString& text) {
     QList<HostEntry> entries;
-    const QStringList lines = splitPieces(text, QStringLiteral("\r\n"));
-    if (lines.size() < 2) {
-        return entries;
-    }
-    for (const QString& line : lines) {
-        const QStringList pieces = splitPieces(line, QStringLiteral("/"));
+    // Lines end in CR LF or, as editors on other systems write them, in LF alone; one line is a file too.
+    for (QString line : splitText(text, u"\n")) {
+        if (line.endsWith(QLatin1Char('\r'))) {
+            line.chop(1);
+        }
+        const QStringList pieces = splitText(line, u"/");
         if (pieces.size() < 3) {
             continue;
         }

@@ -22,12 +22,8 @@ struct ImportText {
 
 ImportText decodeImportBytes(const QByteArray& bytes);
 
-// Splits at every occurrence of `separator`: the piece before each one is an element even when empty; the rest
-// after the last one is an element only when it is not empty; the empty text gives no elements.
-QStringList splitPieces(const QString& text, const QString& separator);
-
-// One host per "\r\n"-separated line, fields address/user name/password; lines with fewer than three pieces are
-// skipped, pieces after the third are ignored, nothing is trimmed. A text of fewer than two lines gives nothing.
+// One host per line (CR LF or LF), fields address/user name/password; lines with fewer than three pieces are
+// skipped, pieces after the third are ignored, nothing is trimmed.
 // Every entry has the status "检测中".
 QList<HostEntry> parseImportText(const QString& text);
 

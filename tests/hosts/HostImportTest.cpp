@@ -56,8 +56,8 @@ TEST(ImportFile, ReadsEveryEncodingAndFollowsTheLineAndFieldRules) {
         {"UTF-16 LE with BOM", encoded("UTF-16LE", QChar(0xFEFF) + kChinese), kChineseHosts},
         {"UTF-16 BE with BOM", encoded("UTF-16BE", QChar(0xFEFF) + kChinese), kChineseHosts},
         {"empty file", "", {}},
-        {"one line", "127.0.0.1/u/p", {}},
-        {"one line and a break", "127.0.0.1/u/p\r\n", {}},
+        {"one line", "127.0.0.1/u/p", {{"127.0.0.1", "u", "p"}}},
+        {"one line and a break", "127.0.0.1/u/p\r\n", {{"127.0.0.1", "u", "p"}}},
         {"no final break", "127.0.0.1/u/p\r\n127.0.0.2/v/w", {{"127.0.0.1", "u", "p"}, {"127.0.0.2", "v", "w"}}},
         {"empty lines and missing fields skipped",
          "\r\n127.0.0.1/u/p\r\n\r\n127.0.0.2/v\r\n127.0.0.3\r\n127.0.0.4/w/x\r\n\r\n",
@@ -71,9 +71,9 @@ TEST(ImportFile, ReadsEveryEncodingAndFollowsTheLineAndFieldRules) {
         {"nothing trimmed",
          " 127.0.0.1 / u /p \r\n127.0.0.2/\xA1\xA1v/w\t",
          {{" 127.0.0.1 ", " u ", "p "}, {"127.0.0.2", QStringLiteral("\u3000v"), "w\t"}}},
-        {"lone LF and CR are no breaks",
-         "127.0.0.1/u/p\n127.0.0.2/v/w\r127.0.0.3/x/y\r\n127.0.0.4/z/q",
-         {{"127.0.0.1", "u", "p\n127.0.0.2"}, {"127.0.0.4", "z", "q"}}},
+        {"LF line ends; a lone CR is no break",
+         "127.0.0.1/u/p\n127.0.0.2/v/w\r127.0.0.3/x/y\r\n127.0.0.4/z/q\n",
+         {{"127.0.0.1", "u", "p"}, {"127.0.0.2", "v", "w\r127.0.0.3"}, {"127.0.0.4", "z", "q"}}},
         {"text ends at a zero byte",
          raw("127.0.0.1/u/p\r\n127.0.0.2/v/w\0\r\n127.0.0.3/x/y"),
          {{"127.0.0.1", "u", "p"}, {"127.0.0.2", "v", "w"}}},
@@ -170,7 +170,7 @@ TEST_F(ImportHosts, CancelChangesNothingAndNothingImportedStillRearms) {
     importHosts(context());
     EXPECT_EQ(m_timer->interval(), 30000);
 
-    m_prompts.queueOpenFileAnswer(writeFile("127.0.0.1/only/one"));
+    m_prompts.queueOpenFileAnswer(writeFile("127.0.0.1/too-few-fields"));
     importHosts(context());
     EXPECT_EQ(m_model.rowCount(), 0);
     EXPECT_TRUE(m_prompts.messages().isEmpty());
