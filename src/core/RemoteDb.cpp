@@ -348,7 +348,11 @@ RemoteDbLoadResult loadRemoteDbFromBytes(QByteArrayView fileBytes, HostListModel
     RemoteDbLoadResult result;
     const QString value = readIniValueFromBytes(fileBytes, kSection, kValueKey);
     if (value.isEmpty()) {
-        return result; // Missing
+        // Only a blank file holds nothing; any other file without the value was cut or altered.
+        if (!QByteArrayView(fileBytes).trimmed().isEmpty()) {
+            result.status = RemoteDbLoadResult::Status::Unreadable;
+        }
+        return result;
     }
     QByteArray xml = decryptFromHex(encodeGb18030(value), kCipherKey);
     pugi::xml_document doc;
@@ -374,7 +378,8 @@ RemoteDbLoadResult loadRemoteDb(const QString& path, HostListModel& model, Conne
         return {};
     }
     RemoteDbLoadResult result;
-    if (const std::optional<QByteArray> bytes = readWholeFile(path)) {
+    const std::optional<QByteArray> bytes = readWholeFile(path);
+    if (bytes) {
         result = loadRemoteDbFromBytes(*bytes, model, settings);
     } else {
         result.status = RemoteDbLoadResult::Status::Unreadable;
@@ -384,6 +389,13 @@ RemoteDbLoadResult loadRemoteDb(const QString& path, HostListModel& model, Conne
         const QString aside = timestampedAsideName(path);
         if (QFile::rename(path, aside)) {
             result.setAsidePath = aside;
+        } else if (bytes) {
+            // A folder that lets us write the file but not rename in it: keep a copy in the user's own folder.
+            const QString copy = timestampedAsideName(userConfigFolder() + QStringLiteral("/Remote.db"));
+            if (writeFileAtomic(copy, *bytes)) {
+                setOwnerOnlyPermissions(copy);
+                result.setAsidePath = copy;
+            }
         }
     }
     return result;

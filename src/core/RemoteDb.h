@@ -14,9 +14,9 @@ class HostListModel;
 
 struct RemoteDbLoadResult {
     enum class Status {
-        Missing,     // no file, or a file without the value: nothing loaded
+        Missing,     // no file, or a blank one: nothing loaded
         Loaded,      // hosts and settings taken from the file
-        Unreadable,  // the file exists but does not decipher and parse; it was set aside
+        Unreadable,  // the file holds something that does not decipher and parse; it was set aside
     };
     Status status = Status::Missing;
     int hostCount = 0;

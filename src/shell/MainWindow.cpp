@@ -227,8 +227,9 @@ bool MainWindow::initMainWindow() {
 
     const RemoteDbLoadResult loaded = loadRemoteDb(m_remoteDbPath, *m_model, m_settings);
     if (loaded.status == RemoteDbLoadResult::Status::Unreadable) {
-        const QString where = loaded.setAsidePath.isEmpty()
-                                  ? QStringLiteral("它无法移开，退出时会被新的配置覆盖。")
+        m_keepUnreadableFile = loaded.setAsidePath.isEmpty();
+        const QString where = m_keepUnreadableFile
+                                  ? QStringLiteral("它无法移开；为保护其中的主机，本次运行不会覆盖它。")
                                   : QStringLiteral("原文件已另存为：\r\n") + loaded.setAsidePath;
         prompts().messageBox(QStringLiteral("配置文件Remote.db无法读取，本次以空列表启动。\r\n") + where,
                              Prompts::Buttons::Ok);
@@ -298,6 +299,12 @@ void MainWindow::destroyWindow() {
 }
 
 bool MainWindow::saveNow() {
+    if (m_keepUnreadableFile) {
+        prompts().messageBox(QStringLiteral("保存失败：原配置文件无法读取也无法移开，为保护其中的主机，未覆盖它。\r\n") +
+                                 m_remoteDbPath,
+                             Prompts::Buttons::Ok);
+        return false;
+    }
     const RemoteDbSaveResult saved = saveRemoteDb(m_remoteDbPath, *m_model, m_settings);
     if (!saved.ok)
         prompts().messageBox(QStringLiteral("保存失败：") + saved.error + QStringLiteral("\r\n") + saved.path,

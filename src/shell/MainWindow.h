@@ -69,6 +69,8 @@ private:
     QString m_importFolder;
     bool m_ending = false;
     bool m_saved = false;
+    // An unreadable Remote.db that could not be set aside: no save may replace it.
+    bool m_keepUnreadableFile = false;
 
     HostListModel* m_model = nullptr;
     QSortFilterProxyModel* m_sortedHosts = nullptr;

@@ -274,7 +274,9 @@ TEST(RemoteDb, UnreadableFilesAreSetAsideNeverOverwritten) {
     };
     const Case cases[] = {
         {"empty file", {}, Status::Missing},
-        {"no key", encodeGb18030(QStringLiteral("[配置信息]\r\n其他=1\r\n")), Status::Missing},
+        {"blank file", "\r\n \r\n", Status::Missing},
+        {"no key", encodeGb18030(QStringLiteral("[配置信息]\r\n其他=1\r\n")), Status::Unreadable},
+        {"not an INI file", QByteArray("\x89PNG\r\n\x1a\n\0\0", 10), Status::Unreadable},
         {"other key", otherKey, Status::Unreadable},
         {"cut", good.left(good.size() / 2), Status::Unreadable},
         {"altered", altered, Status::Unreadable},
