@@ -392,8 +392,7 @@ RemoteDbLoadResult loadRemoteDb(const QString& path, HostListModel& model, Conne
         } else if (bytes) {
             // A folder that lets us write the file but not rename in it: keep a copy in the user's own folder.
             const QString copy = timestampedAsideName(userConfigFolder() + QStringLiteral("/Remote.db"));
-            if (writeFileAtomic(copy, *bytes)) {
-                setOwnerOnlyPermissions(copy);
+            if (writeFileAtomic(copy, *bytes, FileAccess::OwnerOnly)) {
                 result.setAsidePath = copy;
             }
         }
@@ -409,12 +408,11 @@ RemoteDbSaveResult saveRemoteDb(const QString& path, const HostListModel& model,
         result.error = QStringLiteral("无法创建文件夹 %1").arg(QDir::toNativeSeparators(folder));
         return result;
     }
-    if (!writeFileAtomic(path, remoteDbFileBytes(model, settings))) {
+    // The file holds every password; it is the owner's alone from the moment it exists.
+    if (!writeFileAtomic(path, remoteDbFileBytes(model, settings), FileAccess::OwnerOnly)) {
         result.error = QStringLiteral("无法写入文件 %1").arg(QDir::toNativeSeparators(path));
         return result;
     }
-    // The file holds every password; keep it to its owner.
-    setOwnerOnlyPermissions(path);
     result.ok = true;
     return result;
 }

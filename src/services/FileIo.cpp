@@ -31,14 +31,17 @@ bool writeWholeFile(const QString& path, QByteArrayView bytes) {
     return written && file.error() == QFileDevice::NoError;
 }
 
-bool writeFileAtomic(const QString& path, QByteArrayView bytes) {
+bool writeFileAtomic(const QString& path, QByteArrayView bytes, FileAccess access) {
     QSaveFile file(path);
     // Never fall back to writing over the old file in place: that is exactly what this function avoids.
     file.setDirectWriteFallback(false);
     if (!file.open(QIODevice::WriteOnly)) {
         return false;
     }
-    if (file.write(bytes.data(), bytes.size()) != bytes.size()) {
+    // Set on the new file before it holds anything, so the secret never lies in place readable by others.
+    const bool modeSet = access != FileAccess::OwnerOnly ||
+                          file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (!modeSet || file.write(bytes.data(), bytes.size()) != bytes.size()) {
         file.cancelWriting();
         file.commit();
         return false;

@@ -11,9 +11,13 @@ namespace hostrune {
 std::optional<QByteArray> readWholeFile(const QString& path);
 // Creates the file or empties and rewrites it in place. True when every byte was written.
 bool writeWholeFile(const QString& path, QByteArrayView bytes);
+enum class FileAccess {
+    Default,   // the system's default mode for a new file; a replaced file keeps its mode
+    OwnerOnly, // read and write for the owner only, already while the new content is being written
+};
 // Writes the new content to a file beside `path` and then puts it in place, so a failed or interrupted
 // write leaves the previous file whole. True when the new content is in place.
-bool writeFileAtomic(const QString& path, QByteArrayView bytes);
+bool writeFileAtomic(const QString& path, QByteArrayView bytes, FileAccess access = FileAccess::Default);
 // True when the file is gone afterwards; a missing file is no error.
 bool deleteFile(const QString& path);
 // Read and write for the owner only (files holding secrets). Best effort where the system has no such bits.

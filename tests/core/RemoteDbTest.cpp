@@ -309,6 +309,8 @@ TEST(RemoteDb, UnreadableFilesAreSetAsideNeverOverwritten) {
             EXPECT_EQ(readFile(result.setAsidePath), c.bytes);
             EXPECT_FALSE(QFileInfo::exists(path));
             ASSERT_TRUE(saveRemoteDb(path, model, settings).ok);
+            EXPECT_EQ(QFile::permissions(path) & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0)
+                << "a new file holding passwords is the owner's alone";
             EXPECT_EQ(readFile(result.setAsidePath), c.bytes) << "the save left the set-aside file alone";
             // A second failure the same second gets a name of its own.
             writeFile(path, c.bytes);

@@ -9,6 +9,7 @@
 #ifdef Q_OS_UNIX
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -70,6 +71,26 @@ TEST(FileIo, DeleteAndPermissions) {
     // Replacing the file keeps it private.
     ASSERT_TRUE(writeFileAtomic(path, "secret"));
     EXPECT_EQ(QFile::permissions(path) & (QFileDevice::ReadOther | QFileDevice::ReadGroup), 0);
+#ifdef Q_OS_UNIX
+    // Owner-only writes are private whatever the umask, for a new file and for one that others could read.
+    const mode_t oldMask = ::umask(0);
+    const QString fresh = dir.filePath("fresh.db");
+    const bool freshWritten = writeFileAtomic(fresh, "secret", FileAccess::OwnerOnly);
+    ASSERT_TRUE(deleteFile(path));
+    ASSERT_TRUE(writeWholeFile(path, "x"));
+    ::umask(oldMask);
+    ASSERT_TRUE(freshWritten);
+    ASSERT_NE(QFile::permissions(path) & QFileDevice::ReadOther, 0) << "the replaced file starts readable by all";
+    ASSERT_TRUE(writeFileAtomic(path, "secret", FileAccess::OwnerOnly));
+    for (const QString& file : {fresh, path}) {
+        EXPECT_EQ(QFile::permissions(file) & ~(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
+                                               QFileDevice::WriteUser),
+                  0)
+            << file.toStdString();
+    }
+    EXPECT_EQ(readWholeFile(path), QByteArray("secret"));
+    EXPECT_TRUE(deleteFile(fresh));
+#endif
     EXPECT_TRUE(deleteFile(path));
     EXPECT_FALSE(QFile::exists(path));
 }
