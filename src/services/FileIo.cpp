@@ -39,8 +39,8 @@ bool writeFileAtomic(const QString& path, QByteArrayView bytes, FileAccess acces
         return false;
     }
     // Set on the new file before it holds anything, so the secret never lies in place readable by others.
-    const bool modeSet = access != FileAccess::OwnerOnly ||
-                          file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const bool modeSet =
+        access != FileAccess::OwnerOnly || file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     if (!modeSet || file.write(bytes.data(), bytes.size()) != bytes.size()) {
         file.cancelWriting();
         file.commit();

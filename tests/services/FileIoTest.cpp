@@ -83,8 +83,8 @@ TEST(FileIo, DeleteAndPermissions) {
     ASSERT_NE(QFile::permissions(path) & QFileDevice::ReadOther, 0) << "the replaced file starts readable by all";
     ASSERT_TRUE(writeFileAtomic(path, "secret", FileAccess::OwnerOnly));
     for (const QString& file : {fresh, path}) {
-        EXPECT_EQ(QFile::permissions(file) & ~(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
-                                               QFileDevice::WriteUser),
+        EXPECT_EQ(QFile::permissions(file) & ~(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                               QFileDevice::ReadUser | QFileDevice::WriteUser),
                   0)
             << file.toStdString();
     }
