@@ -173,7 +173,8 @@ QString elementText(const pugi::xml_node& element) {
             break;
         }
     }
-    return decodeGb18030(bytes).text;
+    // Files of the earlier program are code page 936, which reads a few bytes GB18030 does not.
+    return decodeCodePage936(bytes);
 }
 
 // The number after a host element's prefix, written as the saver writes it (decimal, no leading zero);

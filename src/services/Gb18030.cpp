@@ -127,6 +127,18 @@ DecodedText decodeGb18030(QByteArrayView bytes) {
     return result;
 }
 
+QString decodeCodePage936(QByteArrayView bytes) {
+    DecodedText decoded = decodeGb18030(bytes);
+    if (!decoded.ok) {
+        QStringDecoder gbk("GBK", QStringConverter::Flag::Stateless);
+        QString text = gbk.decode(bytes);
+        if (gbk.isValid() && !gbk.hasError()) {
+            return text;
+        }
+    }
+    return std::move(decoded.text);
+}
+
 QByteArray encodeGb18030(QStringView text) {
     if (isAscii(text)) {
         return text.toLatin1();

@@ -12,11 +12,14 @@ namespace hostrune {
 // can type survives a save.
 struct DecodedText {
     QString text;
-    bool ok = true;              // false when the bytes held an invalid or cut-off sequence
-    qsizetype errorOffset = -1;  // byte offset of the first bad sequence, -1 when ok
+    bool ok = true;             // false when the bytes held an invalid or cut-off sequence
+    qsizetype errorOffset = -1; // byte offset of the first bad sequence, -1 when ok
 };
 
 DecodedText decodeGb18030(QByteArrayView bytes);
+// Text written by Windows programs in code page 936: GB18030, or where that refuses a byte that code page
+// reads (0x80 is the euro sign there), the code page's own reading. Bad bytes become replacement characters.
+QString decodeCodePage936(QByteArrayView bytes);
 QByteArray encodeGb18030(QStringView text);
 
 } // namespace hostrune

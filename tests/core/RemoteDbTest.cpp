@@ -236,6 +236,16 @@ TEST(RemoteDb, ReaderRules) {
         EXPECT_EQ(settings.colorDepth, c.colorDepth);
         EXPECT_EQ(settings.desktopWidth, "1024") << "a missing element keeps its default";
     }
+
+    // The earlier program wrote code page 936, where the byte 0x80 alone is the euro sign.
+    const QByteArray xml = encodeGb18030(u"<主机参数><IP1>h</IP1><password1>") + "pw\x80\xD6\xF7" +
+                           encodeGb18030(u"</password1></主机参数>");
+    HostListModel model;
+    ConnectionSettings settings = defaults();
+    const QByteArray file = buildSingleValueIni(QStringLiteral("配置信息"), QStringLiteral("主机参数"),
+                                                QString::fromLatin1(encryptToHex(xml, kKey)));
+    ASSERT_EQ(loadRemoteDbFromBytes(file, model, settings).status, Status::Loaded);
+    EXPECT_EQ(model.entry(0).password, QStringLiteral("pw€主"));
 }
 
 // More than 1000 hosts survive a save and a load, in order.

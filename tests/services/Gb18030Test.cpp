@@ -43,6 +43,17 @@ TEST(Gb18030, DecodeReportsFirstBadSequence) {
     }
 }
 
+TEST(Gb18030, CodePage936ReadsWhatGb18030Refuses) {
+    const std::pair<QByteArray, QString> cases[] = {
+        {"x\x80y", QStringLiteral("x\u20ACy")},                              // the euro sign of code page 936
+        {"\xD6\xF7\x81\x30\x81\x30", QStringLiteral("主\u0080")},            // four-byte codes still read
+        {"a\xC5", QStringLiteral("a") + QChar(QChar::ReplacementCharacter)}, // a cut character stays visible
+    };
+    for (const auto& [bytes, text] : cases) {
+        EXPECT_EQ(decodeCodePage936(bytes), text) << bytes.toHex().toStdString();
+    }
+}
+
 TEST(Gb18030, KnownCharacters) {
     EXPECT_EQ(decodeGb18030("\xC5\xE4\xD6\xC3\xD0\xC5\xCF\xA2").text, QStringLiteral("配置信息"));
     EXPECT_EQ(decodeGb18030("\xA1\xA1").text, QString(QChar(0x3000)));
