@@ -118,10 +118,13 @@ bool startDetached(const std::string& program, const std::vector<std::string>& a
 
 } // namespace
 
-bool writeFully(int fd, const void* data, std::size_t size) {
-    const char* p = static_cast<const char*>(data);
+namespace {
+
+// Runs `step` (a read or a write) until `size` bytes are through, retrying after signals; false on an
+// error or an early end.
+template <typename Byte, typename Step> bool transferFully(Byte* p, std::size_t size, Step step) {
     while (size > 0) {
-        const ssize_t n = ::write(fd, p, size);
+        const ssize_t n = step(p, size);
         if (n < 0 && errno == EINTR) {
             continue;
         }
@@ -134,20 +137,15 @@ bool writeFully(int fd, const void* data, std::size_t size) {
     return true;
 }
 
+} // namespace
+
+bool writeFully(int fd, const void* data, std::size_t size) {
+    return transferFully(static_cast<const char*>(data), size,
+                         [fd](const char* p, std::size_t n) { return ::write(fd, p, n); });
+}
+
 bool readFully(int fd, void* data, std::size_t size) {
-    char* p = static_cast<char*>(data);
-    while (size > 0) {
-        const ssize_t n = ::read(fd, p, size);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return false;
-        }
-        p += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
+    return transferFully(static_cast<char*>(data), size, [fd](char* p, std::size_t n) { return ::read(fd, p, n); });
 }
 
 bool ensurePrivateFolder(const std::string& path, std::string& error) {
