@@ -102,7 +102,9 @@ void MainWindow::createControls() {
     m_hostList->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_hostList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_hostList->setAlternatingRowColors(true);
-    m_hostList->header()->setStretchLastSection(false);
+    // The status column takes up what the three columns leave of the list's width, so the header ends flush
+    // with the list instead of leaving a blank strip; the hidden password column never counts as the last.
+    m_hostList->header()->setStretchLastSection(true);
     m_hostList->header()->setSectionsMovable(false);
     // Sorting only reorders the view: the model keeps the order of loading and adding, which is the saved order.
     m_sortedHosts = new QSortFilterProxyModel(this);

@@ -64,9 +64,14 @@ TEST_F(ShellTest, HostListShowsThreeColumnsInLoadOrderAndHidesPasswords) {
     ASSERT_NE(list, nullptr);
     const QList<int> widths{225, 145, 80};
     for (int column = 0; column < 3; ++column) {
-        EXPECT_EQ(list->header()->sectionSize(column), widths[column]);
+        // The status column may be wider: it fills the rest of the list, leaving no blank header strip.
+        if (column < 2)
+            EXPECT_EQ(list->header()->sectionSize(column), widths[column]);
+        else
+            EXPECT_GE(list->header()->sectionSize(column), widths[column]);
         EXPECT_FALSE(list->isColumnHidden(column));
     }
+    EXPECT_EQ(list->header()->length(), list->viewport()->width());
     EXPECT_TRUE(list->isColumnHidden(HostListModel::PasswordColumn));
     EXPECT_EQ(list->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("服务器IP地址"));
     // Rows stand in the saved order until a header is clicked, and a sort never reorders what is saved.
