@@ -1,6 +1,7 @@
 #include "ShellFixture.h"
 
 #include "shell/PasswordWindow.h"
+#include "shell/Skin.h"
 #include "shell/StartupLock.h"
 
 #include <QFile>
@@ -12,6 +13,7 @@
 #include <QStringEncoder>
 #include <QTest>
 #include <QTreeView>
+#include <memory>
 
 namespace hostrune::test {
 namespace {
@@ -143,6 +145,17 @@ TEST(StartupLock, AsksOnlyWhenTheLockIsExactlyOneAndComparesExactly) {
         EXPECT_EQ(prompts.messages().contains(QStringLiteral("密码错误")), !c.opens);
         setPrompts(nullptr);
     }
+}
+
+TEST_F(ShellTest, PasswordBoxShowsAStarForEveryCharacterUnderTheSkin) {
+    attachSkin(*qApp);
+    // The sheet goes again however the test ends, so later tests see the plain look.
+    const std::unique_ptr<void, void (*)(void*)> unskin(qApp, [](void*) { qApp->setStyleSheet(QString()); });
+    PasswordWindow passwordWindow(m_settings);
+    auto* edit = passwordWindow.findChild<QLineEdit*>(QStringLiteral("编辑框1"));
+    ASSERT_NE(edit, nullptr);
+    QTest::keyClicks(edit, QStringLiteral("Pa55 w"));
+    EXPECT_EQ(edit->displayText(), QStringLiteral("******"));
 }
 
 TEST_F(ShellTest, PasswordSetReachesTheNextStartOnlyThroughASave) {
