@@ -16,6 +16,9 @@ namespace hostrune {
 
 namespace {
 
+// The smallest gap between a frame's left border and the indicator of a radio button inside it.
+constexpr int kIndicatorInset = 8;
+
 QGroupBox* addGroup(QWidget* parent, const char* name, const QString& caption, const QRect& place) {
     auto* group = new QGroupBox(caption, parent);
     group->setObjectName(QString::fromUtf8(name));
@@ -139,6 +142,11 @@ QRadioButton* ParametersWindow::addChoice(QWidget* parent, const char* name, con
     button->setObjectName(QString::fromUtf8(name));
     button->setGeometry(place);
     button->raise();
+    // Some buttons start at (or within a few pixels of) their frame's left border; the indicator is moved in,
+    // the button keeps its place.
+    if (place.x() < kIndicatorInset) {
+        button->setStyleSheet(QStringLiteral("QRadioButton { padding-left: %1px; }").arg(kIndicatorInset - place.x()));
+    }
     // A click writes the field at once, whichever way the window is closed later; ticking on opening writes nothing.
     connect(button, &QRadioButton::clicked, this, [this, field, value] { m_settings.*field = value; });
     m_choices.append({button, field, value});

@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 
 using namespace hostrune;
@@ -57,6 +59,25 @@ TEST_F(ParametersWindowTest, OpensOnTheDefaults) {
     EXPECT_EQ(child<QRadioButton>(&window, "单选框1")->parentWidget(), &window);
     EXPECT_EQ(child<QRadioButton>(&window, "单选框4")->geometry(), QRect(289, 268, 92, 24));
     EXPECT_EQ(window.focusWidget(), child<QLineEdit>(&window, "宽度_编辑框"));
+}
+
+TEST_F(ParametersWindowTest, RadioIndicatorsStandClearOfTheirFrameBorder) {
+    ParametersWindow window(m_settings, m_window.get());
+    window.show();
+    // The colour buttons lie on the window over their frame; every other button lies inside its frame.
+    QWidget* colourFrame = child<QGroupBox>(&window, "分组框2");
+    for (const char* name : kRadioNames) {
+        auto* button = child<QRadioButton>(&window, name);
+        QWidget* frame = button->parentWidget() == &window ? colourFrame : button->parentWidget();
+        QStyleOptionButton option;
+        option.initFrom(button);
+        const QRect indicator = button->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, button);
+        const int left = button->mapTo(&window, indicator.topLeft()).x() - frame->mapTo(&window, QPoint()).x();
+        EXPECT_GE(left, 8) << name;
+    }
+    // The buttons themselves keep their places.
+    EXPECT_EQ(child<QRadioButton>(&window, "单选框1")->geometry(), QRect(0, 268, 104, 24));
+    EXPECT_EQ(child<QRadioButton>(&window, "单选框8")->geometry(), QRect(3, 21, 104, 24));
 }
 
 TEST_F(ParametersWindowTest, ShowsStoredValuesExactly) {
