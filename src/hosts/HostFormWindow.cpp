@@ -56,7 +56,9 @@ HostFormWindow::HostFormWindow(const HostListContext& context, const QString& ca
                                int userNameTop)
     : QDialog(context.window), m_context(context) {
     setWindowTitle(caption);
-    setFixedSize(380, 275);
+    // 275 high with its title bar, like the start-up password window: the client ends just below the group box
+    // instead of leaving a blank strip under it.
+    setFixedSize(380, 248);
     setModal(true);
 
     m_banner = new QLabel(this);

@@ -25,8 +25,8 @@ void limitTyping(QLineEdit* edit, int limit);
 // Puts `text` into an edit box limited by limitTyping without cutting it.
 void setWholeText(QLineEdit* edit, const QString& text);
 
-// The form shared by the add and edit windows: 380 x 275, the banner, the address, user name and password boxes and
-// the confirm button `按钮1`. Subclasses fill it and say what confirming does.
+// The form shared by the add and edit windows: 380 x 275 with its title bar, the banner, the address, user name and
+// password boxes and the confirm button `按钮1`. Subclasses fill it and say what confirming does.
 class HostFormWindow : public QDialog {
     Q_OBJECT
 public:

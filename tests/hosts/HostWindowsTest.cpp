@@ -40,7 +40,7 @@ TEST_F(HostWindows, AddHostAppendsTypedTextsAndRearmsMonitor) {
                  [](QDialog* dialog) {
                      EXPECT_EQ(dialog->objectName(), QStringLiteral("AddHostWindow"));
                      EXPECT_EQ(dialog->windowTitle(), QStringLiteral("添加主机"));
-                     EXPECT_EQ(dialog->size(), QSize(380, 275));
+                     EXPECT_EQ(dialog->size(), QSize(380, 248));
                      EXPECT_EQ(child<QPushButton>(dialog, "按钮1")->text(), QStringLiteral("添加主机"));
                      EXPECT_EQ(child<QLabel>(dialog, "图片框1")->geometry(), QRect(2, 7, 368, 88));
                      EXPECT_FALSE(child<QLabel>(dialog, "图片框1")->pixmap().isNull());
@@ -236,7 +236,7 @@ TEST_F(HostWindows, DialogsAreCentredOverTheMainWindow) {
              [&](QDialog* dialog) {
                  const QRect main = m_window->frameGeometry();
                  EXPECT_EQ(dialog->pos(),
-                           QPoint(main.left() + (main.width() - 380) / 2, main.top() + (main.height() - 275) / 2));
+                           QPoint(main.left() + (main.width() - 380) / 2, main.top() + (main.height() - 248) / 2));
                  dialog->reject();
              });
     // A main window smaller than the dialog: the half-difference truncates toward zero (-3 / 2 is -1, not -2).
