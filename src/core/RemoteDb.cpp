@@ -347,7 +347,8 @@ QByteArray remoteDbFileBytes(const HostListModel& model, const ConnectionSetting
 
 RemoteDbLoadResult loadRemoteDbFromBytes(QByteArrayView fileBytes, HostListModel& model, ConnectionSettings& settings) {
     RemoteDbLoadResult result;
-    const QString value = readIniValueFromBytes(fileBytes, kSection, kValueKey);
+    // The value is hex text: read as bytes, it skips a round trip through a text of twice its size.
+    const QByteArrayView value = readIniValueBytes(fileBytes, kSection, kValueKey);
     if (value.isEmpty()) {
         // Only a blank file holds nothing; any other file without the value was cut or altered.
         if (!QByteArrayView(fileBytes).trimmed().isEmpty()) {
@@ -355,7 +356,7 @@ RemoteDbLoadResult loadRemoteDbFromBytes(QByteArrayView fileBytes, HostListModel
         }
         return result;
     }
-    QByteArray xml = decryptFromHex(encodeGb18030(value), kCipherKey);
+    QByteArray xml = decryptFromHex(value, kCipherKey);
     pugi::xml_document doc;
     ParsedDb parsed;
     if (!parseDocument(xml, doc, parsed)) {

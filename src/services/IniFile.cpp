@@ -94,8 +94,11 @@ QString readIniValue(const QString& path, const QString& section, const QString&
     return readIniValueFromBytes(*bytes, section, key);
 }
 
-QString readIniValueFromBytes(QByteArrayView fileBytes, const QString& section, const QString& key)
-{
+QString readIniValueFromBytes(QByteArrayView fileBytes, const QString& section, const QString& key) {
+    return decodeGb18030(readIniValueBytes(fileBytes, section, key)).text;
+}
+
+QByteArrayView readIniValueBytes(QByteArrayView fileBytes, const QString& section, const QString& key) {
     bool inSection = false;
     for (QByteArrayView line : splitLines(fileBytes)) {
         if (const auto name = sectionName(line)) {
@@ -107,7 +110,7 @@ QString readIniValueFromBytes(QByteArrayView fileBytes, const QString& section, 
         }
         const auto entry = keyLine(line);
         if (entry && sameName(entry->key, key)) {
-            return decodeGb18030(entry->value).text;
+            return entry->value;
         }
     }
     return {};

@@ -13,6 +13,9 @@ namespace hostrune {
 QString readIniValue(const QString& path, const QString& section, const QString& key);
 // The same, from the file's bytes already in memory.
 QString readIniValueFromBytes(QByteArrayView fileBytes, const QString& section, const QString& key);
+// The value's bytes as they stand in `fileBytes` (a view into it, valid as long as it is), without decoding:
+// for long ASCII values such as the stored configuration's hex text. Empty when missing.
+QByteArrayView readIniValueBytes(QByteArrayView fileBytes, const QString& section, const QString& key);
 // Sets the value, creating the file (or section, or key) when missing and keeping every other line as it
 // was. Lines are written with CR LF, and the file is replaced atomically. False when nothing was written,
 // also when an existing file cannot be read (it is never overwritten blindly).

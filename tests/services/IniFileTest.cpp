@@ -50,8 +50,11 @@ TEST_F(IniFile, ReadFindsValuesTheWayTheProfileFunctionsDo) {
     for (const Case& c : cases) {
         SCOPED_TRACE((c.section + "/" + c.key).toStdString());
         EXPECT_EQ(readIniValue(path, c.section, c.key), c.expected);
+        EXPECT_EQ(readIniValueBytes(readWholeFile(path).value(), c.section, c.key), encodeGb18030(c.expected));
     }
     EXPECT_EQ(readIniValue(m_dir.filePath("missing.ini"), kSection, kKey), QString());
+    // The byte reader hands over what stands in the file, also bytes that do not decode.
+    EXPECT_EQ(readIniValueBytes("[s]\r\nk= \x80\xFF,41 \r\n", "s", "k"), QByteArrayView("\x80\xFF,41"));
 }
 
 TEST_F(IniFile, ReadsTheStoredConfigurationFile) {
