@@ -1,8 +1,8 @@
 #include "shell/PasswordWindow.h"
 
 #include "core/ConnectionSettings.h"
+#include "hosts/HostFormWindow.h"
 #include "services/Prompts.h"
-#include "shell/BannerPicture.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -21,7 +21,7 @@ PasswordWindow::PasswordWindow(ConnectionSettings& settings, QWidget* parent) : 
     auto* picture = new QLabel(this);
     picture->setObjectName(QStringLiteral("图片框1"));
     picture->setGeometry(3, 6, 368, 88);
-    picture->setPixmap(bannerPicture(picture->size()));
+    showBanner(picture);
 
     auto* group = new QGroupBox(QStringLiteral("设置程序启动密码："), this);
     group->setObjectName(QStringLiteral("分组框1"));
