@@ -335,8 +335,8 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 void MainWindow::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
-    // A minimised window lives in the tray only.
-    if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized))
+    // A minimised window lives in the tray only, when there is a tray to bring it back from.
+    if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized) && m_trayAvailable())
         hide();
 }
 

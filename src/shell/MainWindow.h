@@ -4,6 +4,7 @@
 
 #include <QMainWindow>
 #include <QSystemTrayIcon>
+#include <functional>
 
 class QLabel;
 class QLineEdit;
@@ -43,6 +44,10 @@ public:
     // "立即保存": writes Remote.db now; a failure is told to the user. True when written.
     bool saveNow();
 
+    // Whether the desktop shows tray icons; without one a minimised window stays on the task bar, since hiding it
+    // would leave no way back to it. Tests put their own answer here.
+    void setTrayAvailability(std::function<bool()> available) { m_trayAvailable = std::move(available); }
+
     HostListModel& model() { return *m_model; }
     QTreeView* hostList() const { return m_hostList; }
     QTimer* clockTimer() const { return m_clockTimer; }
@@ -71,6 +76,7 @@ private:
     bool m_saved = false;
     // An unreadable Remote.db that could not be set aside: no save may replace it.
     bool m_keepUnreadableFile = false;
+    std::function<bool()> m_trayAvailable = &QSystemTrayIcon::isSystemTrayAvailable;
 
     HostListModel* m_model = nullptr;
     QSortFilterProxyModel* m_sortedHosts = nullptr;

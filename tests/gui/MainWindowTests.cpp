@@ -69,6 +69,12 @@ TEST_F(ShellTest, MonitorTickPutsTheSteadyPeriodBack) {
 TEST_F(ShellTest, MinimisingHidesAndTheTrayBringsTheWindowBack) {
     MainWindow* window = start();
     ASSERT_NE(window, nullptr);
+    // Without a tray the window would be lost if hidden: it only minimises.
+    window->setTrayAvailability([] { return false; });
+    window->setWindowState(Qt::WindowMinimized);
+    EXPECT_TRUE(window->isVisible());
+    window->showMainWindow();
+    window->setTrayAvailability([] { return true; });
     ASSERT_NE(window->trayIcon(), nullptr);
     EXPECT_TRUE(window->trayIcon()->toolTip().contains(QStringLiteral("byTavrel")));
     for (auto reason : {QSystemTrayIcon::Trigger, QSystemTrayIcon::DoubleClick}) {
