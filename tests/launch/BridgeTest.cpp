@@ -9,8 +9,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -101,6 +103,32 @@ TEST_F(BridgeTest, HandsFileAndPasswordToFreeRdp) {
     ASSERT_TRUE(written.has_value());
     EXPECT_TRUE(written->contains("\r\ndrivestoredirect:s:0\r\n"));
     EXPECT_TRUE(written->contains("\r\npassword 51:b:"));
+}
+
+TEST_F(BridgeTest, CopyGoesWhenTheBridgeIsEndedFromOutside) {
+    // This client keeps running until the test ends it.
+    QFile fake(m_bin.path() + u"/xfreerdp"_qs);
+    ASSERT_TRUE(fake.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    fake.write("#!/bin/sh\nout=\"$(dirname \"$0\")\"\nprintf '%s\\n' \"$1\" > \"$out/copy-path\"\n"
+               "echo $$ > \"$out/pid\"\nexec sleep 600\n");
+    fake.close();
+    QString error;
+    ASSERT_TRUE(writeConnectionFile(0, m_model, m_settings, error)) << error.toStdString();
+
+    QProcess bridge;
+    bridge.start(programDirectory() + u"/hostrune-rdp-bridge"_qs, {lastLaunchFilePath(), u"/console"_qs});
+    ASSERT_TRUE(bridge.waitForStarted());
+    const bool clientRan = waitFor([&] { return QFileInfo::exists(m_bin.path() + u"/pid"_qs); });
+    const QString copy = recorded(u"copy-path"_qs).trimmed();
+    EXPECT_TRUE(QFileInfo::exists(copy));
+    bridge.terminate();
+    EXPECT_TRUE(bridge.waitForFinished());
+    EXPECT_FALSE(QFileInfo::exists(copy)) << copy.toStdString();
+    const pid_t client = recorded(u"pid"_qs).trimmed().toInt();
+    if (client > 0) {
+        ::kill(client, SIGKILL);
+    }
+    ASSERT_TRUE(clientRan);
 }
 
 TEST_F(BridgeTest, NoClientInstalledIsReported) {

@@ -19,10 +19,23 @@
 #include <QTemporaryFile>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <unistd.h>
 
 using namespace hostrune;
 
 namespace {
+
+// The copy's path for the termination handler, which may only make async-signal-safe calls.
+char g_copyPath[4096];
+
+// Ended from outside (logout, kill): the copy goes with the bridge; the client, already connecting, stays.
+extern "C" void onTermination(int signal) {
+    if (g_copyPath[0] != '\0') {
+        ::unlink(g_copyPath);
+    }
+    ::_exit(128 + signal);
+}
 
 int fail(const QString& message, int code) {
     std::fprintf(stderr, "hostrune-rdp-bridge: %s\n", message.toLocal8Bit().constData());
@@ -62,6 +75,14 @@ int main(int argc, char** argv) {
     QTemporaryFile copy(folder + QFileInfo(path).completeBaseName() + u"-XXXXXX.rdp"_qs);
     if (!copy.open() || copy.write(file.text.toUtf8()) != file.text.toUtf8().size() || !copy.flush()) {
         return fail(u"cannot write the copy for FreeRDP in "_qs + folder, 5);
+    }
+
+    const QByteArray copyPath = QFile::encodeName(copy.fileName());
+    if (copyPath.size() < qsizetype(sizeof g_copyPath)) {
+        std::memcpy(g_copyPath, copyPath.constData(), std::size_t(copyPath.size()) + 1);
+        for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+            std::signal(signal, onTermination);
+        }
     }
 
     QProcess client;
