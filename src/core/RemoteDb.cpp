@@ -173,7 +173,7 @@ QString elementText(const pugi::xml_node& element) {
             break;
         }
     }
-    // Files of the earlier program are code page 936, which reads a few bytes GB18030 does not.
+    // Files written on Windows are code page 936, which reads a few bytes GB18030 does not.
     return decodeCodePage936(bytes);
 }
 

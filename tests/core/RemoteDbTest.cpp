@@ -76,7 +76,7 @@ QString dataFile(const char* name) {
 
 } // namespace
 
-// Files written by the earlier program load, and saving what was loaded writes them again byte for byte.
+// Files written in the stored format load, and saving what was loaded writes them again byte for byte.
 TEST(RemoteDb, ExistingFilesLoadAndSaveIdentically) {
     struct Case {
         const char* file;
@@ -237,7 +237,7 @@ TEST(RemoteDb, ReaderRules) {
         EXPECT_EQ(settings.desktopWidth, "1024") << "a missing element keeps its default";
     }
 
-    // The earlier program wrote code page 936, where the byte 0x80 alone is the euro sign.
+    // Windows writes code page 936, where the byte 0x80 alone is the euro sign.
     const QByteArray xml = encodeGb18030(u"<主机参数><IP1>h</IP1><password1>") + "pw\x80\xD6\xF7" +
                            encodeGb18030(u"</password1></主机参数>");
     HostListModel model;
