@@ -174,7 +174,7 @@ QString elementText(const pugi::xml_node& element) {
         }
     }
     // Files written on Windows are code page 936, which reads a few bytes GB18030 does not.
-    return decodeCodePage936(bytes);
+    return decodeCodePage936(bytes).text;
 }
 
 // The number after a host element's prefix, written as the saver writes it (decimal, no leading zero);

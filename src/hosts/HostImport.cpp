@@ -141,18 +141,11 @@ ImportText decodeImportBytes(const QByteArray& bytes) {
         }
     }
 
-    const DecodedText decoded = decodeGb18030(body);
+    DecodedText decoded = decodeCodePage936(body);
     ImportText result;
-    result.text = decoded.text;
+    result.text = std::move(decoded.text);
     result.encoding = ImportEncoding::Gb18030;
     if (!decoded.ok) {
-        // Windows' code page 936 reads a few single bytes that GB18030 refuses (0x80 is the euro sign).
-        QStringDecoder gbk("GBK", QStringConverter::Flag::Stateless);
-        QString text = gbk.decode(body);
-        if (gbk.isValid() && !gbk.hasError() && !text.contains(QChar::ReplacementCharacter)) {
-            result.text = std::move(text);
-            return result;
-        }
         result.ok = false;
         result.errorLine = lineOfOffset(body, decoded.errorOffset);
     }

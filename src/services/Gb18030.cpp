@@ -127,16 +127,16 @@ DecodedText decodeGb18030(QByteArrayView bytes) {
     return result;
 }
 
-QString decodeCodePage936(QByteArrayView bytes) {
+DecodedText decodeCodePage936(QByteArrayView bytes) {
     DecodedText decoded = decodeGb18030(bytes);
     if (!decoded.ok) {
         QStringDecoder gbk("GBK", QStringConverter::Flag::Stateless);
         QString text = gbk.decode(bytes);
-        if (gbk.isValid() && !gbk.hasError()) {
-            return text;
+        if (gbk.isValid() && !gbk.hasError() && !text.contains(QChar::ReplacementCharacter)) {
+            return DecodedText{std::move(text)};
         }
     }
-    return std::move(decoded.text);
+    return decoded;
 }
 
 QByteArray encodeGb18030(QStringView text) {

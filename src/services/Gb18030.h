@@ -18,8 +18,9 @@ struct DecodedText {
 
 DecodedText decodeGb18030(QByteArrayView bytes);
 // Text written by Windows programs in code page 936: GB18030, or where that refuses a byte that code page
-// reads (0x80 is the euro sign there), the code page's own reading. Bad bytes become replacement characters.
-QString decodeCodePage936(QByteArrayView bytes);
+// reads (0x80 is the euro sign there), the code page's own reading. Bad bytes become replacement characters,
+// and the result is not ok, only when neither reading takes them.
+DecodedText decodeCodePage936(QByteArrayView bytes);
 QByteArray encodeGb18030(QStringView text);
 
 } // namespace hostrune

@@ -50,7 +50,7 @@ TEST(Gb18030, CodePage936ReadsWhatGb18030Refuses) {
         {"a\xC5", QStringLiteral("a") + QChar(QChar::ReplacementCharacter)}, // a cut character stays visible
     };
     for (const auto& [bytes, text] : cases) {
-        EXPECT_EQ(decodeCodePage936(bytes), text) << bytes.toHex().toStdString();
+        EXPECT_EQ(decodeCodePage936(bytes).text, text) << bytes.toHex().toStdString();
     }
 }
 
