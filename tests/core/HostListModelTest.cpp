@@ -40,7 +40,7 @@ TEST(HostListModel, CellsReadWriteAndOutOfRange) {
     QList<QModelIndex> changed;
     QObject::connect(&model, &QAbstractItemModel::dataChanged,
                      [&](const QModelIndex& from, const QModelIndex&) { changed << from; });
-    model.writeCell(1, HostListModel::AddressColumn, "10.0.0.5:3390");
+    model.writeCell(1, HostListModel::AddressColumn, "127.0.0.5:3390");
     model.writeCell(1, HostListModel::UserNameColumn, "administrator");
     model.writeCell(1, HostListModel::StatusColumn, "检测中");
     model.writeCell(1, HostListModel::PasswordColumn, "pw");
@@ -48,7 +48,7 @@ TEST(HostListModel, CellsReadWriteAndOutOfRange) {
     EXPECT_EQ(changed[3], model.index(1, 3));
 
     const HostEntry e = readHostEntry(model, 1);
-    EXPECT_EQ(e.address, "10.0.0.5:3390");
+    EXPECT_EQ(e.address, "127.0.0.5:3390");
     EXPECT_EQ(e.userName, "administrator");
     EXPECT_EQ(e.status, "检测中");
     EXPECT_EQ(e.password, "pw");

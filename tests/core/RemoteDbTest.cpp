@@ -125,10 +125,10 @@ TEST(RemoteDb, ExistingFilesLoadAndSaveIdentically) {
 
 TEST(RemoteDb, DocumentTextIsExact) {
     HostListModel model;
-    model.appendRows({{"10.0.0.5:3390", "administrator", "在线", ""}});
+    model.appendRows({{"127.0.0.5:3390", "administrator", "在线", ""}});
     const QString expected =
         QStringLiteral("<?xml version=\"1.0\" encoding=\"gb18030\"?>\r\n<主机参数>"
-                       "\r\n\t<IP1>10.0.0.5:3390</IP1>\r\n\t<username1>administrator</username1>\r\n\t<password1/>"
+                       "\r\n\t<IP1>127.0.0.5:3390</IP1>\r\n\t<username1>administrator</username1>\r\n\t<password1/>"
                        "\r\n\t<分辨率:宽>1024</分辨率:宽>\r\n\t<分辨率:高>768</分辨率:高>\r\n\t<是否全屏>1</是否全屏>"
                        "\r\n\t<颜色深度>16</颜色深度>\r\n\t<键盘资源>2</键盘资源>\r\n\t<硬盘资源>0</硬盘资源>"
                        "\r\n\t<音频资源>2</音频资源>\r\n\t<连接方式>console</连接方式>\r\n\t<启动认证>0</启动认证>"
@@ -149,7 +149,7 @@ TEST(RemoteDb, DocumentTextIsExact) {
 TEST(RemoteDb, SaveAndLoadKeepTheRowsTheReaderSees) {
     HostListModel model;
     model.appendRows({
-        {"  10.0.0.1  ", " user ", "在线", "p w"},
+        {"  127.0.0.1  ", " user ", "在线", "p w"},
         {" ", "skipped", "", "skipped"},
         {"", "skipped too", "", ""},
         {"h<&>\"'", "用户\t名", "", "<![CDATA[x]]>&amp;"},
@@ -177,7 +177,7 @@ TEST(RemoteDb, SaveAndLoadKeepTheRowsTheReaderSees) {
     ASSERT_EQ(result.status, Status::Loaded);
     // Blank rows are gone, blanks at both ends are trimmed, the status column is not stored.
     const QList<HostEntry> expected = {
-        {"10.0.0.1", "user", "", "p w"},
+        {"127.0.0.1", "user", "", "p w"},
         {"h<&>\"'", "用户\t名", "", "<![CDATA[x]]>&amp;"},
         {"", "", "", ""},
         {"a\r\nb", "管理员", "", "密码\U00020000"},
