@@ -97,9 +97,8 @@ bool writeConnectionFile(int row, const HostListModel& model, ConnectionSettings
         return false;
     }
     g_lastLaunchFilePath = QDir::toNativeSeparators(folder + connectionFileName());
-    QString writeError;
-    writeOwnerOnlyFile(g_lastLaunchFilePath, encodeGb18030(text), writeError); // the client reports a missing file
-    return true;
+    // A client started on a missing or cut file would only fail later with a less helpful message.
+    return writeOwnerOnlyFile(g_lastLaunchFilePath, encodeGb18030(text), error);
 }
 
 QString lastLaunchFilePath() {

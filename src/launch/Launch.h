@@ -22,8 +22,8 @@ QString clientCommandLine(const QString& path, const QString& connectionMode);
 
 // Copies row `row` of `model` into the launch target of `settings` (address and port, user name, a fresh
 // password blob), builds the connection text and writes its GB18030 bytes to a new file in the connection
-// folder. The path is remembered as the launch file path. False with a reason only when there is no folder
-// to write to; a failed write is not reported (the client is started all the same).
+// folder. The path is remembered as the launch file path. False with a reason when there is no folder to
+// write to or the file cannot be written whole.
 bool writeConnectionFile(int row, const HostListModel& model, ConnectionSettings& settings, QString& error);
 // The path of the file written by the last launch; empty before the first.
 QString lastLaunchFilePath();

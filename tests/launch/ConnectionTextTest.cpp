@@ -20,7 +20,7 @@ struct ReplaceCase {
 ConnectionSettings defaultsWithTarget() {
     ConnectionSettings s;
     applySettingsDefaults(s);
-    s.address = u"10.0.0.5"_qs;
+    s.address = u"127.0.0.5"_qs;
     s.port = u"3389"_qs;
     s.userName = u"administrator"_qs;
     s.passwordBlob = u"B"_qs;
@@ -79,7 +79,7 @@ TEST(BuildConnectionText, DefaultsFillTheTenLines) {
         {4, u"session bpp:i:16"_qs},
         {7, u"keyboardhook:i:2"_qs},
         {9, u"username:s:administrator"_qs},
-        {18, u"full address:s:10.0.0.5:3389"_qs},
+        {18, u"full address:s:127.0.0.5:3389"_qs},
         {19, u"password 51:b:B"_qs},
         {20, u"audiomode:i:2"_qs},
         {26, u"drivestoredirect:s:0"_qs},
@@ -108,9 +108,9 @@ TEST(BuildConnectionText, ValuesPassUnchecked) {
     ConnectionSettings s = defaultsWithTarget();
     s.colorDepth = u"8"_qs;
     s.userName.clear();
-    s.address = u" 10.0.0.5 "_qs;
+    s.address = u" 127.0.0.5 "_qs;
     const QStringList lines = buildConnectionText(s).split(u"\r\n"_qs);
     EXPECT_EQ(lines[3], u"session bpp:i:8"_qs);
     EXPECT_EQ(lines[8], u"username:s:"_qs);
-    EXPECT_EQ(lines[17], u"full address:s: 10.0.0.5 :3389"_qs);
+    EXPECT_EQ(lines[17], u"full address:s: 127.0.0.5 :3389"_qs);
 }

@@ -15,6 +15,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -57,11 +59,11 @@ protected:
         setDataProtection(&m_protection);
         applySettingsDefaults(m_settings);
         const int row = m_model.appendRow();
-        m_model.writeCell(row, HostListModel::AddressColumn, u"10.0.0.5"_qs);
+        m_model.writeCell(row, HostListModel::AddressColumn, u"127.0.0.5"_qs);
         m_model.writeCell(row, HostListModel::UserNameColumn, u"管理员"_qs);
         m_model.writeCell(row, HostListModel::PasswordColumn, u"pw"_qs);
         const int second = m_model.appendRow();
-        m_model.writeCell(second, HostListModel::AddressColumn, u"db.example:3390"_qs);
+        m_model.writeCell(second, HostListModel::AddressColumn, u"127.0.0.6:3390"_qs);
     }
     void TearDown() override {
         setPrompts(nullptr);
@@ -133,20 +135,20 @@ TEST_F(LaunchTest, FileBytesForAHostWithoutPort) {
     EXPECT_EQ(QFileInfo(path).absolutePath(), privateFolder());
     EXPECT_TRUE(
         QRegularExpression(u"^SUN_[A-Za-z]{4}[02468]{4}\\.SUN$"_qs).match(QFileInfo(path).fileName()).hasMatch());
-    EXPECT_EQ(m_settings.address, u"10.0.0.5"_qs);
+    EXPECT_EQ(m_settings.address, u"127.0.0.5"_qs);
     EXPECT_EQ(m_settings.port, u"3389"_qs);
     EXPECT_EQ(m_settings.passwordBlob, u"ABCD0"_qs);
 
     ConnectionSettings expected;
     applySettingsDefaults(expected);
-    expected.address = u"10.0.0.5"_qs;
+    expected.address = u"127.0.0.5"_qs;
     expected.port = u"3389"_qs;
     expected.userName = u"管理员"_qs;
     expected.passwordBlob = u"ABCD0"_qs;
     const std::optional<QByteArray> bytes = readWholeFile(path);
     ASSERT_TRUE(bytes.has_value());
     EXPECT_EQ(*bytes, encodeGb18030(buildConnectionText(expected)));
-    EXPECT_TRUE(bytes->contains("\r\nfull address:s:10.0.0.5:3389\r\n"));
+    EXPECT_TRUE(bytes->contains("\r\nfull address:s:127.0.0.5:3389\r\n"));
     EXPECT_TRUE(bytes->contains("username:s:\xB9\xDC\xC0\xED\xD4\xB1\r\n")); // GBK bytes of the user name
     EXPECT_FALSE(bytes->endsWith("\n"));
 
@@ -187,6 +189,23 @@ TEST_F(LaunchTest, PlantedLinkInsteadOfThePrivateFolderIsRefused) {
     EXPECT_TRUE(QDir(elsewhere).isEmpty());
     EXPECT_TRUE(m_starter.m_lines.isEmpty());
     QDir(elsewhere).removeRecursively();
+}
+
+TEST_F(LaunchTest, FileThatCannotBeWrittenIsReportedAndNoClientStarts) {
+    // A file size limit cuts the write short, even for root (a full disk would do the same).
+    struct rlimit saved {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 100;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    launchSelectedHost(0, m_model, m_settings);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    ASSERT_EQ(m_prompts.messages().size(), 1);
+    EXPECT_TRUE(m_prompts.messages()[0].startsWith(u"无法写入连接文件："_qs)) << m_prompts.messages()[0].toStdString();
+    EXPECT_TRUE(m_starter.m_lines.isEmpty());
 }
 
 TEST_F(LaunchTest, FolderOthersCanEnterIsRefused) {
