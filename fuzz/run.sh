@@ -12,7 +12,7 @@ fi
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DHOSTRUNE_FUZZ=ON -DHOSTRUNE_TESTS=OFF \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" --parallel 2
-mkdir -p "$build/corpus/cipher" "$build/corpus/remotedb" "$build/corpus/remotedb_xml"
+mkdir -p "$build/corpus/cipher" "$build/corpus/remotedb" "$build/corpus/remotedb_xml" "$build/corpus/import"
 run() {
     local target=$1; shift
     "$build/bin/$target" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=5 -print_final_stats=1 "$@" \
@@ -23,3 +23,4 @@ run() {
 run fuzz_cipher "$build/corpus/cipher"
 run fuzz_remotedb "$build/corpus/remotedb" tests/data
 run fuzz_remotedb_xml -max_len=8192 "$build/corpus/remotedb_xml" fuzz/corpus/remotedb_xml
+run fuzz_import -max_len=4096 "$build/corpus/import"
