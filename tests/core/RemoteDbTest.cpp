@@ -1,3 +1,4 @@
+#include "common/FileSizeLimit.h"
 #include "core/RemoteDb.h"
 #include "TestPrinters.h"
 #include "core/Cipher.h"
@@ -15,8 +16,6 @@
 #include <QTemporaryDir>
 
 #if defined(Q_OS_UNIX)
-#include <csignal>
-#include <sys/resource.h>
 #endif
 
 using namespace hostrune;
@@ -358,15 +357,12 @@ TEST(RemoteDb, FailedSaveIsReportedAndLeavesThePreviousFileWhole) {
     const QString path = dir.filePath("Remote.db");
     const QByteArray previous = readFile(dataFile("remote-one-host.db"));
     writeFile(path, previous);
-    rlimit old{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = old;
-    small.rlim_cur = 4096;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const RemoteDbSaveResult full = saveRemoteDb(path, model, defaults());
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
+    RemoteDbSaveResult full;
+    {
+        const test::FileSizeLimit limit(4096);
+        ASSERT_TRUE(limit.active());
+        full = saveRemoteDb(path, model, defaults());
+    }
     EXPECT_FALSE(full.ok);
     EXPECT_FALSE(full.error.isEmpty());
     EXPECT_EQ(readFile(path), previous);

@@ -1,3 +1,4 @@
+#include "common/FileSizeLimit.h"
 #include "TestPrinters.h"
 
 #include "launch/ConnectionText.h"
@@ -15,8 +16,6 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
-#include <csignal>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -192,16 +191,11 @@ TEST_F(LaunchTest, PlantedLinkInsteadOfThePrivateFolderIsRefused) {
 }
 
 TEST_F(LaunchTest, FileThatCannotBeWrittenIsReportedAndNoClientStarts) {
-    // A file size limit cuts the write short, even for root (a full disk would do the same).
-    struct rlimit saved {};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = saved;
-    small.rlim_cur = 100;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    launchSelectedHost(0, m_model, m_settings);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
+    {
+        const test::FileSizeLimit limit(100);
+        ASSERT_TRUE(limit.active());
+        launchSelectedHost(0, m_model, m_settings);
+    }
 
     ASSERT_EQ(m_prompts.messages().size(), 1);
     EXPECT_TRUE(m_prompts.messages()[0].startsWith(u"无法写入连接文件："_qs)) << m_prompts.messages()[0].toStdString();

@@ -1,3 +1,4 @@
+#include "common/FileSizeLimit.h"
 #include "services/FileIo.h"
 #include "services/Paths.h"
 
@@ -7,8 +8,6 @@
 #include <gtest/gtest.h>
 
 #ifdef Q_OS_UNIX
-#include <csignal>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -44,16 +43,13 @@ TEST(FileIo, AtomicWriteReplacesOrLeavesTheOldFileWhole) {
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Remote.db"});
 
 #ifdef Q_OS_UNIX
-    // A write cut short by a file size limit (this works even for root): the old file stays as it was.
-    struct rlimit saved {};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = saved;
-    small.rlim_cur = 4096;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool written = writeFileAtomic(path, QByteArray(100000, 'x'));
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
+    // A write cut short by a file size limit: the old file stays as it was.
+    bool written = true;
+    {
+        const test::FileSizeLimit limit(4096);
+        ASSERT_TRUE(limit.active());
+        written = writeFileAtomic(path, QByteArray(100000, 'x'));
+    }
     EXPECT_FALSE(written);
     EXPECT_EQ(readWholeFile(path), QByteArray("new"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Remote.db"});
