@@ -3,7 +3,7 @@
 #include "core/ConnectionSettings.h"
 #include "hosts/HostListModel.h"
 #include "shell/MainWindow.h"
-#include "ui/ScriptedPrompts.h"
+#include "ui/scripted/ScriptedPrompts.h"
 
 #include <QApplication>
 #include <QHeaderView>

@@ -7,7 +7,7 @@
 #include "hosts/HostListModel.h"
 #include "hosts/OnlineMonitor.h"
 #include "shell/MainWindow.h"
-#include "ui/ScriptedPrompts.h"
+#include "ui/scripted/ScriptedPrompts.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -8,7 +8,6 @@
 #include "shell/SingleInstance.h"
 #include "shell/Skin.h"
 #include "ui/Prompts.h"
-#include "ui/WidgetPrompts.h"
 
 #include <QApplication>
 #include <QDir>
@@ -44,9 +43,6 @@ int startProgram(int argc, char** argv, const std::function<void(MainWindow&)>& 
         QApplication::installTranslator(&standardTexts);
     }
 
-    WidgetPrompts widgetPrompts;
-    setPrompts(&widgetPrompts);
-
     static ConnectionSettings settings;
     attachSkin(application);
 
@@ -60,7 +56,6 @@ int startProgram(int argc, char** argv, const std::function<void(MainWindow&)>& 
                                      QDir::toNativeSeparators(dbPath),
                                  Prompts::Buttons::Ok);
         }
-        setPrompts(nullptr);
         return 0;
     }
 
@@ -86,7 +81,6 @@ int startProgram(int argc, char** argv, const std::function<void(MainWindow&)>& 
     // A window still alive here (the session ended the loop) is destroyed now, which saves Remote.db.
     delete window.data();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    setPrompts(nullptr);
     return result;
 }
 

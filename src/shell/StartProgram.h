@@ -9,8 +9,9 @@ struct ConnectionSettings;
 class MainWindow;
 struct RemoteDbLocation;
 
-// The process entry: creates the application, installs the dialogs, the Chinese texts of the standard buttons
-// and the skin, loads the main window and runs the message loop until the main window is destroyed.
+// The process entry: creates the application, installs the Chinese texts of the standard buttons and the skin
+// (the dialogs are the default prompts, the widget ones), loads the main window and runs the message loop until the
+// main window is destroyed.
 // `onWindowLoaded` runs once the main window is up, before the loop starts.
 int startProgram(int argc, char** argv, const std::function<void(MainWindow&)>& onWindowLoaded = {});
 

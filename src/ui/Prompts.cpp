@@ -1,6 +1,6 @@
 #include "ui/Prompts.h"
 
-#include "ui/ScriptedPrompts.h"
+#include "ui/WidgetPrompts.h"
 
 #include <atomic>
 
@@ -8,8 +8,8 @@ namespace hostrune {
 
 namespace {
 
-ScriptedPrompts& builtIn() {
-    static ScriptedPrompts instance;
+WidgetPrompts& builtIn() {
+    static WidgetPrompts instance;
     return instance;
 }
 

@@ -6,8 +6,9 @@
 
 namespace hostrune {
 
-// Everything that waits on a person goes through here, so tests can answer in advance.
-// The widget implementation is installed by the shell at start-up; core and services never show a widget.
+// Everything that waits on a person goes through here, so tests can answer in advance (ScriptedPrompts, a library
+// of its own that only tests and benchmarks link). The widget implementation answers unless another one is
+// installed; core and services never show a widget.
 class Prompts {
 public:
     enum class Buttons { Ok, OkCancel };
@@ -29,9 +30,9 @@ public:
     virtual std::optional<QString> saveFile(const QString& title, const QString& filter, const QString& path) = 0;
 };
 
-// The installed implementation. Never null: before anything is installed a ScriptedPrompts answers.
+// The installed implementation. Never null: when nothing is installed the real dialogs (WidgetPrompts) answer.
 Prompts& prompts();
-// Installs `impl` (not owned; nullptr goes back to the built-in scripted one).
+// Installs `impl` (not owned; nullptr goes back to the real dialogs).
 void setPrompts(Prompts* impl);
 
 } // namespace hostrune

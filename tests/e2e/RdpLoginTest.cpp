@@ -9,7 +9,7 @@
 #include "services/FileIo.h"
 #include "services/ProcessSetup.h"
 #include "shell/MainWindow.h"
-#include "ui/ScriptedPrompts.h"
+#include "ui/scripted/ScriptedPrompts.h"
 
 #include <QAbstractProxyModel>
 #include <QApplication>

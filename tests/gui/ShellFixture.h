@@ -6,7 +6,7 @@
 #include "services/Clock.h"
 #include "shell/MainWindow.h"
 #include "shell/StartProgram.h"
-#include "ui/ScriptedPrompts.h"
+#include "ui/scripted/ScriptedPrompts.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -3,7 +3,7 @@
 #include "common/DialogTesting.h"
 #include "hosts/HostCommands.h"
 #include "hosts/HostListModel.h"
-#include "ui/ScriptedPrompts.h"
+#include "ui/scripted/ScriptedPrompts.h"
 
 #include <QApplication>
 #include <QDialog>

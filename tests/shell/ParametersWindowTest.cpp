@@ -2,7 +2,7 @@
 
 #include "core/ConnectionSettings.h"
 #include "shell/ParametersWindow.h"
-#include "ui/ScriptedPrompts.h"
+#include "ui/scripted/ScriptedPrompts.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

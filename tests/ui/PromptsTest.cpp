@@ -1,9 +1,13 @@
 #include "ui/Prompts.h"
+#include "common/DialogTesting.h"
 #include "services/GuiThread.h"
-#include "ui/ScriptedPrompts.h"
+#include "ui/WidgetPrompts.h"
+#include "ui/scripted/ScriptedPrompts.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QThread>
 #include <atomic>
 #include <gtest/gtest.h>
@@ -41,9 +45,19 @@ TEST(Prompts, ScriptedAnswersInOrderThenDefaults) {
     EXPECT_EQ(asked[4].extra, "/start");
     EXPECT_EQ(scripted.messages(), (QStringList{"删除吗？", "again"}));
 
+    // Nothing installed: the real dialogs answer, here a box on which OK is clicked.
     setPrompts(nullptr);
     EXPECT_NE(&prompts(), &scripted);
-    EXPECT_EQ(prompts().messageBox("built-in", Prompts::Buttons::OkCancel), Prompts::Ok);
+    EXPECT_NE(dynamic_cast<WidgetPrompts*>(&prompts()), nullptr);
+    int answer = -1;
+    hostrune::test::runModal([&] { answer = prompts().messageBox("built-in", Prompts::Buttons::OkCancel); },
+                             [](QDialog* dialog) {
+                                 auto* box = qobject_cast<QMessageBox*>(dialog);
+                                 ASSERT_NE(box, nullptr);
+                                 EXPECT_EQ(box->text(), QStringLiteral("built-in"));
+                                 box->button(QMessageBox::Ok)->click();
+                             });
+    EXPECT_EQ(answer, Prompts::Ok);
 }
 
 TEST(Prompts, OkOnlyBoxIsNeverAnsweredWithCancel) {

@@ -1,4 +1,4 @@
-#include "ui/ScriptedPrompts.h"
+#include "ui/scripted/ScriptedPrompts.h"
 
 #include <QStringList>
 
