@@ -1,5 +1,7 @@
 #include "hosts/HostListModel.h"
 
+#include "core/HostStore.h"
+
 #include <QColor>
 
 #include <algorithm>
@@ -34,7 +36,32 @@ QColor toQColor(qint32 value) {
 
 } // namespace
 
-HostListModel::HostListModel(QObject* parent) : QAbstractTableModel(parent) {}
+HostListModel::HostListModel(QObject* parent) : QAbstractTableModel(parent), m_hosts(m_ownRows) {}
+
+HostListModel::HostListModel(HostStore& store, QObject* parent)
+    : QAbstractTableModel(parent), m_hosts(store.hosts()) {
+    m_colours.resize(m_hosts.size());
+    connect(&store, &HostStore::rowsAboutToBeLoaded, this,
+            [this](int first, int last) { beginInsertRows({}, first, last); });
+    connect(&store, &HostStore::rowsLoaded, this, [this] {
+        m_colours.resize(m_hosts.size());
+        endInsertRows();
+    });
+    // What Remote.db keeps changed: rows came or went, or a cell other than the status got a new text. The status
+    // and the colours are never saved.
+    const auto edited = [&store] { store.markModified(); };
+    connect(this, &QAbstractItemModel::rowsInserted, &store, edited);
+    connect(this, &QAbstractItemModel::rowsRemoved, &store, edited);
+    connect(this, &QAbstractItemModel::modelReset, &store, edited);
+    connect(this, &QAbstractItemModel::dataChanged, &store,
+            [&store](const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles) {
+                const bool text = roles.isEmpty() || roles.contains(Qt::DisplayRole) || roles.contains(Qt::EditRole);
+                const bool onlyStatus = topLeft.column() == StatusColumn && bottomRight.column() == StatusColumn;
+                if (text && !onlyStatus) {
+                    store.markModified();
+                }
+            });
+}
 
 int HostListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : m_hosts.size();

@@ -8,6 +8,8 @@
 
 namespace hostrune {
 
+class HostStore;
+
 // Text and background colour of one cell, as Windows colour values 0x00BBGGRR.
 struct CellColour {
     qint32 row = 0;
@@ -17,15 +19,19 @@ struct CellColour {
 };
 
 // The host list as the list view shows it: column captions, the status colours of each cell, and the rows of the
-// plain host list it owns (the one store of host rows while the program runs). Cell colours live with their row,
-// so they move with it when rows above are deleted. The password is a column for reading and writing rows but is
-// never served to the view.
+// host store (the one store of host rows while the program runs), which it edits in place. Cell colours live with
+// their row, so they move with it when rows above are deleted. The password is a column for reading and writing rows
+// but is never served to the view.
 class HostListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     enum Column { AddressColumn = 0, UserNameColumn = 1, StatusColumn = 2, PasswordColumn = 3, ColumnCount = 4 };
 
+    // Over rows of its own (tests, tools).
     explicit HostListModel(QObject* parent = nullptr);
+    // Over the store's rows: shows the rows its load appends, and reports each edit of a saved column, row added or
+    // row removed to it (HostStore::markModified).
+    explicit HostListModel(HostStore& store, QObject* parent = nullptr);
 
     // Qt model interface; DisplayRole gives the cell text (nothing for the password), ForegroundRole/BackgroundRole
     // a cell's own colours.
@@ -55,7 +61,8 @@ public:
     QList<CellColour> cellColours() const; // every entry, ordered by row then column
 
 private:
-    HostList m_hosts;
+    HostList m_ownRows; // the rows of a model made without a store
+    HostList& m_hosts;
     // Per row, usually empty; column/colours only, the row taken from the position.
     QList<QList<CellColour>> m_colours;
 };

@@ -2,7 +2,7 @@
 
 #include "core/AddressRules.h"
 #include "core/ConnectionSettings.h"
-#include "core/RemoteDb.h"
+#include "core/HostStore.h"
 #include "hosts/HostListModel.h"
 #include "hosts/MonitorTimer.h"
 #include "hosts/OnlineMonitor.h"
@@ -19,6 +19,7 @@
 #include "shell/PasswordWindow.h"
 #include "shell/Skin.h"
 #include "shell/StartupLock.h"
+#include "shell/StoreMessages.h"
 #include "ui/DialogHelpers.h"
 #include "ui/Prompts.h"
 
@@ -26,7 +27,6 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QDialog>
-#include <QDir>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QIcon>
@@ -85,25 +85,20 @@ MainWindow::MainWindow(ConnectionSettings& settings, const QString& remoteDbPath
     : MainWindow(settings, RemoteDbLocation{remoteDbPath, remoteDbPath, false}, parent) {}
 
 MainWindow::MainWindow(ConnectionSettings& settings, const RemoteDbLocation& location, QWidget* parent)
-    : QMainWindow(parent), m_settings(settings), m_remoteDbPath(location.savePath), m_loadPath(location.loadPath),
-      m_savedElsewhere(location.savedElsewhere) {
+    : QMainWindow(parent), m_settings(settings), m_store(new HostStore(settings, location)) {
     setObjectName(QStringLiteral("MainWindow"));
     setWindowTitle(QStringLiteral("Hostrune_V1.0Brellin版2015"));
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
     move(50, 50);
-    m_model = new HostListModel(this);
+    m_model = new HostListModel(*m_store, this);
     createControls();
     createMenus();
+    // Children are deleted in the order they were added: the store goes after every model and view that reads it.
+    m_store->setParent(this);
 }
 
 MainWindow::~MainWindow() {
-    // Workers end before anything they report to goes away.
-    m_monitor->shutDown();
-    m_toolRun->stop();
-    saveOnDestroy();
-    if (m_trayIcon) {
-        m_trayIcon->hide();
-    }
+    shutDown();
 }
 
 void MainWindow::createControls() {
@@ -262,30 +257,7 @@ bool MainWindow::initMainWindow() {
     m_hostList->setSortingEnabled(true);
 
     m_importFolder = desktopFolder();
-    applySettingsDefaults(m_settings);
-
-    HostList stored;
-    const RemoteDbLoadResult loaded = loadRemoteDb(m_loadPath, stored, m_settings);
-    m_model->appendRows(stored.entries());
-    if (loaded.status == RemoteDbLoadResult::Status::Unreadable) {
-        // Saves elsewhere cannot replace it; only a save over it must wait.
-        m_keepUnreadableFile = loaded.setAsidePath.isEmpty() && m_loadPath == m_remoteDbPath;
-        const QString where = m_keepUnreadableFile
-                                  ? QStringLiteral("它无法移开；为保护其中的主机，本次运行不会覆盖它。")
-                                  : QStringLiteral("原文件已另存为：\r\n") + loaded.setAsidePath;
-        const QString what = loaded.foreignLinkOwner
-                                 ? QStringLiteral("配置文件Remote.db是其他用户（uid "
-                                                  "%1）放置的链接，不会读取或写入它指向的文件，本次以空列表启动。\r\n")
-                                       .arg(*loaded.foreignLinkOwner)
-                                 : QStringLiteral("配置文件Remote.db无法读取，本次以空列表启动。\r\n");
-        prompts().messageBox(what + where, Prompts::Buttons::Ok);
-    }
-
-    if (m_savedElsewhere && loaded.status == RemoteDbLoadResult::Status::Loaded) {
-        prompts().messageBox(QStringLiteral("配置文件无法写入：\r\n%1\r\n主机列表从现在起保存到：\r\n%2")
-                                 .arg(QDir::toNativeSeparators(m_loadPath), QDir::toNativeSeparators(m_remoteDbPath)),
-                             Prompts::Buttons::Ok);
-    }
+    tellLoadOutcome(m_store->load());
 
     if (!checkStartupPassword(m_settings)) {
         destroyWindow();
@@ -373,7 +345,7 @@ void MainWindow::confirmExit() {
     if (!asked && !confirmCloseRequest()) {
         return;
     }
-    if (saveBeforeExit()) {
+    if (saveBeforeExitAsking(*m_store)) {
         destroyWindow();
     }
 }
@@ -416,94 +388,26 @@ void MainWindow::destroyWindow() {
     if (m_ending) {
         return;
     }
-    m_ending = true;
-    m_monitor->shutDown();
-    m_toolRun->stop();
-    saveOnDestroy();
-    if (m_trayIcon) {
-        m_trayIcon->hide();
-    }
+    shutDown();
     hide();
     deleteLater();
 }
 
-RemoteDbSaveResult MainWindow::writeRemoteDb(const QString& path) {
-    if (m_keepUnreadableFile && path == m_remoteDbPath) {
-        RemoteDbSaveResult refused;
-        refused.path = path;
-        refused.error = QStringLiteral("原配置文件无法读取也无法移开，为保护其中的主机，未覆盖它。");
-        return refused;
-    }
-    return saveRemoteDb(path, m_model->hosts(), m_settings);
-}
-
-namespace {
-
-QString saveFailureText(const RemoteDbSaveResult& result) {
-    return QStringLiteral("保存失败：") + result.error + QStringLiteral("\r\n") + QDir::toNativeSeparators(result.path);
-}
-
-} // namespace
-
-bool MainWindow::saveNow() {
-    const RemoteDbSaveResult saved = writeRemoteDb(m_remoteDbPath);
-    if (!saved.ok) {
-        prompts().messageBox(saveFailureText(saved), Prompts::Buttons::Ok);
-    }
-    return saved.ok;
-}
-
-bool MainWindow::saveBeforeExit() {
-    enum Choice { Retry, SaveElsewhere, LeaveUnsaved, Back };
-    const QStringList choices{QStringLiteral("重试"), QStringLiteral("另存为..."), QStringLiteral("不保存退出"),
-                              QStringLiteral("返回")};
-    RemoteDbSaveResult saved = writeRemoteDb(m_remoteDbPath);
-    while (!saved.ok) {
-        const QString text =
-            saveFailureText(saved) + QStringLiteral("\r\n\r\n主机列表还没有保存，程序暂不退出。\r\n"
-                                                    "可以重试、把主机另存到别的文件，或者不保存就退出。");
-        switch (prompts().choiceBox(text, choices)) {
-        case Retry:
-            saved = writeRemoteDb(m_remoteDbPath);
-            break;
-        case SaveElsewhere: {
-            const std::optional<QString> path =
-                prompts().saveFile(QStringLiteral("另存主机列表"), QStringLiteral("Remote.db (*.db);;所有文件 (*)"),
-                                   desktopFolder() + QStringLiteral("Remote.db"));
-            if (!path) {
-                break;
-            }
-            saved = writeRemoteDb(*path);
-            if (saved.ok) {
-                prompts().messageBox(QStringLiteral("主机列表已保存到：\r\n") + QDir::toNativeSeparators(*path) +
-                                         QStringLiteral("\r\n下次启动前，请把它放回：\r\n") +
-                                         QDir::toNativeSeparators(m_remoteDbPath),
-                                     Prompts::Buttons::Ok);
-            }
-            break;
-        }
-        case LeaveUnsaved:
-            if (prompts().messageBox(QStringLiteral("不保存就退出，上次保存之后添加、导入和修改的主机都会丢失。\r\n"
-                                                    "确定不保存就退出？"),
-                                     Prompts::Buttons::OkCancel) == Prompts::Ok) {
-                m_saved = true;
-                return true;
-            }
-            break;
-        default:
-            return false;
-        }
-    }
-    m_saved = true;
-    return true;
-}
-
-void MainWindow::saveOnDestroy() {
-    if (m_saved) {
+void MainWindow::shutDown() {
+    if (m_ending) {
         return;
     }
-    m_saved = true;
-    saveNow();
+    m_ending = true;
+    m_monitor->shutDown();
+    m_toolRun->stop();
+    saveAtEndTelling(*m_store);
+    if (m_trayIcon) {
+        m_trayIcon->hide();
+    }
+}
+
+bool MainWindow::saveNow() {
+    return saveNowTelling(*m_store);
 }
 
 HostListContext MainWindow::hostContext() {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/HostEntry.h"
-#include "core/RemoteDb.h"
 #include "core/RemoteDbLocation.h"
 #include "hosts/HostCommands.h"
 
@@ -23,12 +22,13 @@ namespace hostrune {
 
 struct ConnectionSettings;
 class HostListModel;
+class HostStore;
 class OnlineMonitor;
 class ToolRun;
 
-// The main window: host list, network tools, output pane, clock, menus and the tray icon. It owns the host
-// rows for the whole run; Remote.db is read once by initMainWindow and written again when the window is
-// destroyed, whatever the cause.
+// The main window: host list, network tools, output pane, clock, menus and the tray icon, and the wiring between
+// them. Its host store keeps the rows for the whole run; Remote.db is read once by initMainWindow and written again
+// when the window is destroyed, whatever the cause.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
@@ -47,22 +47,19 @@ public:
     // The question "确定要退出Hostrune？"; true when the user agreed.
     bool confirmCloseRequest();
     // "退出程序" and the title bar's close: asks, saves, and ends the program. A window opened from this one is
-    // dealt with first, and a failed save keeps the window (see saveBeforeExit).
+    // dealt with first, and a failed save keeps the window (see saveBeforeExitAsking).
     void confirmExit();
-    // Ends the window (and with it the program): saves Remote.db unless that is already done, takes the tray
-    // icon away, deletes later.
+    // Ends the window (and with it the program) through shutDown, hides it and deletes it later.
     void destroyWindow();
     // "立即保存": writes Remote.db now; a failure is told to the user. True when written.
     bool saveNow();
-    // The save at exit. When it fails the user chooses: try again, save the hosts to another file, leave without
-    // saving (after a second question), or go back to the window. True when the program may end.
-    bool saveBeforeExit();
 
     // Whether the desktop shows tray icons; without one a minimised window stays on the task bar, since hiding it
     // would leave no way back to it. Tests put their own answer here.
     void setTrayAvailability(std::function<bool()> available) { m_trayAvailable = std::move(available); }
 
     HostListModel& model() { return *m_model; }
+    HostStore& store() { return *m_store; }
     QTreeView* hostList() const { return m_hostList; }
     QTimer* clockTimer() const { return m_clockTimer; }
     QTimer* monitorTimer() const { return m_monitorTimer; }
@@ -71,7 +68,6 @@ public:
     QSystemTrayIcon* trayIcon() const { return m_trayIcon; }
     HostListContext hostContext();
     QString importFolder() const { return m_importFolder; }
-    QString remoteDbPath() const { return m_remoteDbPath; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -86,26 +82,23 @@ private:
     void onHostDoubleClicked();
     // Launches `host` (nothing: none chosen) and tells the user when that did not start a client.
     void launchHost(const std::optional<HostEntry>& host);
-    void saveOnDestroy();
+    // The one way out, from destroyWindow or the destructor, whichever comes first: workers end before anything
+    // they report to goes away, Remote.db is saved unless the end was settled, and the tray icon goes.
+    void shutDown();
     // Until the start-up password is accepted, the tray only raises the window that asks for it.
     bool bringStartupQuestionToFront();
-    RemoteDbSaveResult writeRemoteDb(const QString& path);
     // A dialog opened from this window is still up (add or edit host, parameters, ...): what it would change
     // comes after the exit save. Asks whether to drop it (`asked` says whether it did); true when none is open or each
     // was closed.
     bool closeOpenDialogsForExit(bool& asked);
 
     ConnectionSettings& m_settings;
-    QString m_remoteDbPath; // where saves go
-    QString m_loadPath;
-    bool m_savedElsewhere = false;
+    HostStore* m_store = nullptr;
     QString m_importFolder;
+    // Set once shutDown has begun.
     bool m_ending = false;
-    bool m_saved = false;
     // True until start-up has got past the start-up password: nothing may show the hosts before that.
     bool m_startupLocked = true;
-    // An unreadable Remote.db that could not be set aside: no save may replace it.
-    bool m_keepUnreadableFile = false;
     std::function<bool()> m_trayAvailable = &QSystemTrayIcon::isSystemTrayAvailable;
 
     HostListModel* m_model = nullptr;

@@ -1,0 +1,100 @@
+#include "shell/StoreMessages.h"
+
+#include "ui/Prompts.h"
+
+#include <QDir>
+
+namespace hostrune {
+
+QStringList loadMessages(const HostStoreLoad& load) {
+    QStringList messages;
+    if (load.result == HostStoreLoad::Result::SetAside || load.result == HostStoreLoad::Result::Stuck) {
+        const QString where = load.blocksSaves ? QStringLiteral("它无法移开；为保护其中的主机，本次运行不会覆盖它。")
+                                               : QStringLiteral("原文件已另存为：\r\n") + load.setAsidePath;
+        const QString what = load.foreignLinkOwner
+                                 ? QStringLiteral("配置文件Remote.db是其他用户（uid "
+                                                  "%1）放置的链接，不会读取或写入它指向的文件，本次以空列表启动。\r\n")
+                                       .arg(*load.foreignLinkOwner)
+                                 : QStringLiteral("配置文件Remote.db无法读取，本次以空列表启动。\r\n");
+        messages << what + where;
+    }
+    if (load.savesGoElsewhere) {
+        messages << QStringLiteral("配置文件无法写入：\r\n%1\r\n主机列表从现在起保存到：\r\n%2")
+                        .arg(QDir::toNativeSeparators(load.loadPath), QDir::toNativeSeparators(load.savePath));
+    }
+    return messages;
+}
+
+QString saveFailureText(const HostStoreSave& saved) {
+    const QString reason = saved.result == HostStoreSave::Result::Refused
+                               ? QStringLiteral("原配置文件无法读取也无法移开，为保护其中的主机，未覆盖它。")
+                               : saved.error;
+    return QStringLiteral("保存失败：") + reason + QStringLiteral("\r\n") + QDir::toNativeSeparators(saved.path);
+}
+
+void tellLoadOutcome(const HostStoreLoad& load) {
+    for (const QString& message : loadMessages(load)) {
+        prompts().messageBox(message, Prompts::Buttons::Ok);
+    }
+}
+
+bool saveNowTelling(HostStore& store) {
+    const HostStoreSave saved = store.save();
+    if (!saved.ok()) {
+        prompts().messageBox(saveFailureText(saved), Prompts::Buttons::Ok);
+    }
+    return saved.ok();
+}
+
+bool saveBeforeExitAsking(HostStore& store) {
+    enum Choice { Retry, SaveElsewhere, LeaveUnsaved, Back };
+    const QStringList choices{QStringLiteral("重试"), QStringLiteral("另存为..."), QStringLiteral("不保存退出"),
+                              QStringLiteral("返回")};
+    HostStoreSave saved = store.saveAtExit();
+    while (!saved.ok()) {
+        const QString text =
+            saveFailureText(saved) + QStringLiteral("\r\n\r\n主机列表还没有保存，程序暂不退出。\r\n"
+                                                    "可以重试、把主机另存到别的文件，或者不保存就退出。");
+        switch (prompts().choiceBox(text, choices)) {
+        case Retry:
+            saved = store.saveAtExit();
+            break;
+        case SaveElsewhere: {
+            const std::optional<QString> path =
+                prompts().saveFile(QStringLiteral("另存主机列表"), QStringLiteral("Remote.db (*.db);;所有文件 (*)"),
+                                   HostStore::elsewhereSuggestion());
+            if (!path) {
+                break;
+            }
+            saved = store.saveElsewhere(*path);
+            if (saved.ok()) {
+                prompts().messageBox(QStringLiteral("主机列表已保存到：\r\n") + QDir::toNativeSeparators(*path) +
+                                         QStringLiteral("\r\n下次启动前，请把它放回：\r\n") +
+                                         QDir::toNativeSeparators(store.location().savePath),
+                                     Prompts::Buttons::Ok);
+            }
+            break;
+        }
+        case LeaveUnsaved:
+            if (prompts().messageBox(QStringLiteral("不保存就退出，上次保存之后添加、导入和修改的主机都会丢失。\r\n"
+                                                    "确定不保存就退出？"),
+                                     Prompts::Buttons::OkCancel) == Prompts::Ok) {
+                store.leaveUnsaved();
+                return true;
+            }
+            break;
+        default:
+            return false;
+        }
+    }
+    return true;
+}
+
+void saveAtEndTelling(HostStore& store) {
+    const std::optional<HostStoreSave> saved = store.saveAtEnd();
+    if (saved && !saved->ok()) {
+        prompts().messageBox(saveFailureText(*saved), Prompts::Buttons::Ok);
+    }
+}
+
+} // namespace hostrune

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "core/HostStore.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace hostrune {
+
+// The person's side of the host store: the words for what it reports, and the questions when a save fails.
+
+// What a load tells the person, in the order shown; nothing for a plain load.
+QStringList loadMessages(const HostStoreLoad& load);
+// "保存失败：" with the reason and the file.
+QString saveFailureText(const HostStoreSave& saved);
+
+// Shows what the load found.
+void tellLoadOutcome(const HostStoreLoad& load);
+// "立即保存": saves now and tells a failure. True when written.
+bool saveNowTelling(HostStore& store);
+// The save at exit. When it fails the person chooses: try again, save the hosts to another file, leave without
+// saving (after a second question), or go back to the window. True when the program may end.
+bool saveBeforeExitAsking(HostStore& store);
+// The last save as the window goes (unless the end is settled); a failure is told.
+void saveAtEndTelling(HostStore& store);
+
+} // namespace hostrune
