@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/HostEntry.h"
+#include "services/TextEncoding.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -15,13 +16,6 @@ namespace hostrune {
 // Files larger than this are refused: no host list comes near it, and everything read is held in memory.
 constexpr qint64 kImportSizeLimit = qint64(64) * 1024 * 1024;
 
-enum class ImportEncoding { Gb18030, Utf8, Utf8Bom, Utf16LeBom, Utf16BeBom, Utf16Le, Utf16Be };
-
-// A byte-order mark decides first. Without one, UTF-16 shows in its zero bytes (every ASCII character has one);
-// otherwise lines that hold valid UTF-8 with non-ASCII characters make the file UTF-8 when they are the majority of
-// such lines, and everything else is GBK/GB18030.
-ImportEncoding detectImportEncoding(QByteArrayView bytes);
-
 // One host line: fields address/user name/password; a line with fewer than three pieces (a last empty piece does
 // not count) gives nothing, pieces after the third are ignored, nothing is trimmed. The status is "检测中".
 std::optional<HostEntry> parseImportLine(QStringView line);
@@ -30,7 +24,7 @@ QList<HostEntry> parseImportText(QStringView text);
 
 struct ImportResult {
     QList<HostEntry> entries;
-    ImportEncoding encoding = ImportEncoding::Gb18030;
+    TextEncoding encoding = TextEncoding::Gb18030; // detectTextEncoding
     // 1-based numbers of the lines whose bytes are not text in the file's encoding; they were skipped.
     QList<qsizetype> skippedLines;
     bool cancelled = false;

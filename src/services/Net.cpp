@@ -1,7 +1,7 @@
 #include "services/Net.h"
 
+#include "services/ConnectEngine.h"
 #include "services/TextRules.h"
-#include "services/platform/NetPlatform.h"
 
 #include <cmath>
 
@@ -20,21 +20,21 @@ long long portNumberFromText(QStringView portText) {
 }
 
 bool connectToHost(const QString& host, long long port, int timeoutMs, const std::atomic<bool>* stop) {
-    return platform::connectOnce(host.toStdString(), port, timeoutMs, stop);
+    return net::connectOnce(host.toStdString(), port, timeoutMs, stop);
 }
 
 void connectToHosts(const std::vector<HostPort>& targets, const ConcurrentConnectOptions& options,
                     const std::function<void(std::size_t, bool)>& onResult, const std::atomic<bool>* stop) {
-    std::vector<platform::ConnectTarget> plain;
+    std::vector<net::ConnectTarget> plain;
     plain.reserve(targets.size());
     for (const HostPort& target : targets) {
         plain.push_back({target.host.toStdString(), target.port});
     }
-    platform::connectMany(plain, {options.timeoutMs, options.maxInFlight, options.lookupThreads}, onResult, stop);
+    net::connectMany(plain, {options.timeoutMs, options.maxInFlight, options.lookupThreads}, onResult, stop);
 }
 
 int pingHost(const QString& host, int timeoutMs, const std::atomic<bool>* stop) {
-    return platform::pingOnce(host.toStdString(), timeoutMs, stop);
+    return net::pingOnce(host.toStdString(), timeoutMs, stop);
 }
 
 } // namespace hostrune

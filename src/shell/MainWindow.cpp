@@ -14,6 +14,7 @@
 #include "services/Clock.h"
 #include "services/Paths.h"
 #include "shell/ClockText.h"
+#include "shell/HelpTexts.h"
 #include "shell/LaunchMessage.h"
 #include "shell/ParametersWindow.h"
 #include "shell/PasswordWindow.h"

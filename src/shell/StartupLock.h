@@ -6,10 +6,7 @@ namespace hostrune {
 
 struct ConnectionSettings;
 
-// The texts of the menu "使用方法" and of the password recovery, shown as they stand.
-extern const QString kHostHelpText;
-extern const QString kImportHelpText;
-extern const QString kAboutText;
+// The text of the password recovery, shown as it stands.
 extern const QString kSupportAddress;
 QString recoveryText();
 
@@ -20,10 +17,5 @@ bool checkStartupPassword(const ConnectionSettings& settings);
 // Handlers of the menu "启动密码" (besides "设置密码", which opens the PasswordWindow).
 void cancelStartupPassword(ConnectionSettings& settings);
 void showRecoveryMessage();
-
-// Handlers of the menu "使用方法".
-void showHostHelp();
-void showImportHelp();
-void showAbout();
 
 } // namespace hostrune

@@ -102,37 +102,6 @@ TEST(ImportFile, ReadsEveryEncodingAndFollowsTheLineAndFieldRules) {
     }
 }
 
-TEST(ImportFile, ChoosesTheEncoding) {
-    const QString damaged = QStringLiteral("127.0.0.1/管理员/甲\n127.0.0.2/运维/乙\n");
-    const struct {
-        const char* name;
-        QByteArray bytes;
-        ImportEncoding encoding;
-    } cases[] = {
-        {"GBK", encoded("GBK", kChinese), ImportEncoding::Gb18030},
-        {"ASCII reads the same anyway", "127.0.0.1/u/p", ImportEncoding::Gb18030},
-        {"UTF-8", kChinese.toUtf8(), ImportEncoding::Utf8},
-        {"UTF-8 with one damaged line", damaged.toUtf8() + "127.0.0.3/\xC3\x28/p\n", ImportEncoding::Utf8},
-        {"GBK with one damaged line", encoded("GBK", damaged) + "127.0.0.3/\x81\x30x/p\n", ImportEncoding::Gb18030},
-        {"UTF-8 BOM",
-         "\xEF\xBB\xBF"
-         "a",
-         ImportEncoding::Utf8Bom},
-        {"UTF-16 LE BOM",
-         raw("\xFF\xFE"
-             "a\0"),
-         ImportEncoding::Utf16LeBom},
-        {"UTF-16 BE BOM", raw("\xFE\xFF\0a"), ImportEncoding::Utf16BeBom},
-        {"UTF-16 LE by its zero bytes", encoded("UTF-16LE", kChinese), ImportEncoding::Utf16Le},
-        {"UTF-16 BE by its zero bytes", encoded("UTF-16BE", kChinese), ImportEncoding::Utf16Be},
-        {"a zero byte in GBK ends the text, it does not make UTF-16", raw("127.0.0.1/u/p\r\n127.0.0.2/v/w\0\r\n"),
-         ImportEncoding::Gb18030},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(detectImportEncoding(c.bytes), c.encoding) << c.name;
-    }
-}
-
 // One line whose bytes are no text no longer costs the whole file: the others are imported and it is named.
 TEST(ImportFile, LinesThatAreNoTextAreSkippedAndNamed) {
     struct Case {

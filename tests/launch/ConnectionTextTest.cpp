@@ -1,3 +1,4 @@
+#include "common/LaunchSettings.h"
 #include "common/TestPrinters.h"
 
 #include "launch/ConnectionText.h"
@@ -18,13 +19,7 @@ struct ReplaceCase {
 };
 
 ConnectionSettings defaultsWithTarget() {
-    ConnectionSettings s;
-    applySettingsDefaults(s);
-    s.address = u"127.0.0.5"_qs;
-    s.port = u"3389"_qs;
-    s.userName = u"administrator"_qs;
-    s.passwordBlob = u"B"_qs;
-    return s;
+    return test::settingsWithTarget(u"127.0.0.5"_qs, u"3389"_qs, u"administrator"_qs, u"B"_qs);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "common/FileSizeLimit.h"
+#include "common/LaunchSettings.h"
 #include "common/TestPrinters.h"
 
 #include "launch/ConnectionText.h"
@@ -140,12 +141,8 @@ TEST_F(LaunchTest, FileBytesForAHostWithoutPort) {
     EXPECT_EQ(m_settings.port, u"3389"_qs);
     EXPECT_EQ(m_settings.passwordBlob, u"ABCD0"_qs);
 
-    ConnectionSettings expected;
-    applySettingsDefaults(expected);
-    expected.address = u"127.0.0.5"_qs;
-    expected.port = u"3389"_qs;
-    expected.userName = u"管理员"_qs;
-    expected.passwordBlob = u"ABCD0"_qs;
+    const ConnectionSettings expected =
+        test::settingsWithTarget(u"127.0.0.5"_qs, u"3389"_qs, u"管理员"_qs, u"ABCD0"_qs);
     const std::optional<QByteArray> bytes = readWholeFile(path);
     ASSERT_TRUE(bytes.has_value());
     EXPECT_EQ(*bytes, encodeGb18030(buildConnectionText(expected)));
@@ -284,12 +281,7 @@ TEST_F(LaunchTest, WithoutARuntimeFolderTheFolderNameCannotBeGuessed) {
 }
 
 TEST(FreeRdpFile, CorrectedCopy) {
-    ConnectionSettings s;
-    applySettingsDefaults(s);
-    s.address = u"127.0.0.1"_qs;
-    s.port = u"3389"_qs;
-    s.userName = u"u"_qs;
-    s.passwordBlob = u"ABCD0"_qs;
+    ConnectionSettings s = test::settingsWithTarget(u"127.0.0.1"_qs, u"3389"_qs, u"u"_qs, u"ABCD0"_qs);
     for (const auto& [drives, expectedLine] : std::vector<std::pair<QString, QString>>{
              {u"0"_qs, QString()}, {QString(), QString()}, {u"*"_qs, u"drivestoredirect:s:*"_qs}}) {
         s.drivesToRedirect = drives;

@@ -1,6 +1,6 @@
 #include "services/Net.h"
 #include "common/LoopbackPorts.h"
-#include "services/platform/NetPlatform.h"
+#include "services/ConnectEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +39,7 @@ TEST(Net, PortRules) {
     for (const Case& c : cases) {
         const long long number = portNumberFromText(QString::fromUtf8(c.text));
         EXPECT_EQ(number, c.number) << c.text;
-        EXPECT_EQ(platform::effectivePort(number), c.port) << c.text;
+        EXPECT_EQ(net::effectivePort(number), c.port) << c.text;
     }
 }
 

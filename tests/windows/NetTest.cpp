@@ -1,7 +1,7 @@
 #include <winsock2.h>
 #include <ws2tcpip.h>
 
-#include "services/platform/NetPlatform.h"
+#include "services/ConnectEngine.h"
 
 #include <atomic>
 #include <chrono>
@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-using namespace hostrune::platform;
+using namespace hostrune::net;
 
 namespace {
 
