@@ -25,9 +25,11 @@ set(CPACK_DEBIAN_PACKAGE_RECOMMENDS freerdp2-x11)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_STRIP_FILES ON)
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-# Installed with DESTDIR, so the prefix the install scripts see (and the manual page names) is /usr itself.
+# Installed with DESTDIR, so the prefix the install scripts see (and the manual page names) is /usr itself, whatever
+# the build's own install prefix.
 set(CPACK_SET_DESTDIR ON)
+set(CPACK_INSTALL_PREFIX /usr)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 # CPack installs what was built and builds nothing itself, so the package test can run beside the other tests.
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 include(CPack)

@@ -10,8 +10,8 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <optional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sys/stat.h>
 
 using namespace hostrune;
@@ -87,9 +87,7 @@ protected:
     }
 
     QString logFolder() const { return m_state.path() + u"/state/Hostrune"_qs; }
-    QStringList logs() const {
-        return QDir(logFolder()).entryList({u"freerdp-*.log"_qs}, QDir::Files, QDir::Name);
-    }
+    QStringList logs() const { return QDir(logFolder()).entryList({u"freerdp-*.log"_qs}, QDir::Files, QDir::Name); }
     QByteArray logText(const QString& name) const {
         return readWholeFile(logFolder() + u'/' + name).value_or(QByteArray());
     }

@@ -59,7 +59,11 @@ root=$scratch/root
 mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates" "$root/var/lib/dpkg/triggers"
 cp /var/lib/dpkg/status "$root/var/lib/dpkg/status"
 touch "$root/var/lib/dpkg/available"
-if ! dpkg --root="$root" --log="$scratch/dpkg.log" --force-script-chrootless -i "$deb" >"$scratch/dpkg.out" 2>&1; then
+# Their file lists stay empty: none of their files is in the new root.
+dpkg-query -W -f='${binary:Package}\n' | while read -r installed; do
+    : >"$root/var/lib/dpkg/info/$installed.list"
+done
+if ! dpkg --root="$root" --log="$scratch/dpkg.log" -i "$deb" >"$scratch/dpkg.out" 2>&1; then
     cat "$scratch/dpkg.out" >&2
     echo "FAIL: dpkg could not install the package into $root" >&2
     exit 1
@@ -134,9 +138,10 @@ else
     pid=$(DISPLAY=":$display" xdotool getwindowpid "$window")
     [ "$(readlink "/proc/$pid/exe")" = "$usr/libexec/hostrune/hostrune" ] ||
         fail "the window belongs to $(readlink "/proc/$pid/exe")"
-    wm_class=$(DISPLAY=":$display" xprop -id "$window" WM_CLASS)
+    # WM_CLASS(STRING) = "instance", "class"
+    window_class=$(DISPLAY=":$display" xprop -id "$window" WM_CLASS | sed -n 's/.*", "\(.*\)"$/\1/p')
     startup_class=$(sed -n 's/^StartupWMClass=//p' "$usr/share/applications/hostrune.desktop")
-    grep -q "\"$startup_class\"" <<<"$wm_class" || fail "StartupWMClass=$startup_class, the window's $wm_class"
+    [ "$window_class" = "$startup_class" ] || fail "StartupWMClass=$startup_class, the window's class '$window_class'"
 fi
 kill "$program_pid" 2>/dev/null
 wait "$program_pid" 2>/dev/null || true
