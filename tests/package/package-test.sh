@@ -88,8 +88,9 @@ for program in "$usr/libexec/hostrune/hostrune" "$usr/libexec/hostrune/hostrune-
 done
 
 desktop-file-validate "$usr/share/applications/hostrune.desktop" || fail "desktop-file-validate"
-appstreamcli validate --no-net "$usr/share/metainfo/org.hostrune.hostrune.metainfo.xml" >"$scratch/appstream.log" 2>&1 ||
-    { cat "$scratch/appstream.log" >&2; fail "appstreamcli validate"; }
+# The metadata together with what it points to in the installed tree: the menu entry it launches, the icon.
+appstreamcli validate-tree --no-net "$root" >"$scratch/appstream.log" 2>&1 ||
+    { cat "$scratch/appstream.log" >&2; fail "appstreamcli validate-tree"; }
 # The manual page renders without a complaint and names where the package put the program.
 manual=$(MANWIDTH=100 man --warnings -l "$usr/share/man/man1/hostrune.1.gz" 2>"$scratch/man.err")
 [ -s "$scratch/man.err" ] && fail "man: $(cat "$scratch/man.err")"
