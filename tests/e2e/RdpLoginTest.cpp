@@ -5,6 +5,7 @@
 #include "common/LoopbackPorts.h"
 #include "core/ConnectionSettings.h"
 #include "hosts/HostListModel.h"
+#include "launch/FreeRdpLog.h"
 #include "launch/Launch.h"
 #include "services/FileIo.h"
 #include "services/ProcessSetup.h"
@@ -282,11 +283,23 @@ TEST_F(RdpLoginTest, FailedConnectionsSayWhyInTheOutputPane) {
     // The window answered all along, and no password is ever shown.
     EXPECT_EQ(output->toPlainText().split(u'\n').size(), 2) << output->toPlainText().toStdString();
     EXPECT_FALSE(output->toPlainText().contains(g_server.password));
+
+    // FreeRDP's own messages of both tries are in the user's log, the newest two files, with how each ended.
+    const QDir logs(FreeRdpLog::folder());
+    const QStringList files = logs.entryList({u"freerdp-*.log"_qs}, QDir::Files, QDir::Name);
+    ASSERT_GE(files.size(), 2) << logs.path().toStdString();
+    const QByteArray refusedLog = readWholeFile(logs.filePath(files[files.size() - 2])).value_or(QByteArray());
+    const QByteArray closedLog = readWholeFile(logs.filePath(files.last())).value_or(QByteArray());
+    EXPECT_TRUE(refusedLog.contains("[com.freerdp.core.connection]")) << refusedLog.toStdString();
+    EXPECT_TRUE(refusedLog.contains(": credentials\n")) << refusedLog.toStdString();
+    EXPECT_TRUE(closedLog.contains("127.0.0.1:" + port.toUtf8())) << closedLog.toStdString();
+    EXPECT_TRUE(closedLog.contains(": refused\n")) << closedLog.toStdString();
+    EXPECT_FALSE(refusedLog.contains(password.toUtf8()));
 }
 
 int main(int argc, char** argv) {
     hostrune::prepareProcess();
-    // Keys, connection files and FreeRDP's own files stay in a sandbox removed at the end.
+    // Keys, connection files, FreeRDP's own files and its log stay in a sandbox removed at the end.
     QTemporaryDir sandbox;
     if (!sandbox.isValid()) {
         return 1;
@@ -298,6 +311,7 @@ int main(int argc, char** argv) {
     qputenv("HOME", QFile::encodeName(sandbox.path() + u"/home"_qs));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(sandbox.path() + u"/config"_qs));
     qputenv("TMPDIR", QFile::encodeName(sandbox.path() + u"/tmp"_qs));
+    qputenv("XDG_STATE_HOME", QFile::encodeName(sandbox.path() + u"/home/.local/state"_qs));
 
     startServer(sandbox.path() + u"/server"_qs);
     if (g_server.skipReason.isEmpty()) {

@@ -5,9 +5,11 @@
 // on a corrected private copy with the password on its standard input. The password never reaches a
 // command line, the environment or a file. Exits with xfreerdp's exit status; with --report-fd it also writes
 // that status and a one-word reason to the given descriptor, so the program can tell the user why a
-// connection failed.
+// connection failed. FreeRDP's messages, and the bridge's own, go to a log in the user's state folder (FreeRdpLog),
+// not to the terminal the program was started from.
 
 #include "launch/FreeRdpFile.h"
+#include "launch/FreeRdpLog.h"
 #include "launch/PasswordBlob.h"
 #include "launch/RdpClient.h"
 #include "services/DataProtection.h"
@@ -37,6 +39,7 @@ namespace {
 // The copy's path for the termination handler, which may only make async-signal-safe calls.
 char g_copyPath[4096];
 int g_reportFd = -1;
+FreeRdpLog* g_log = nullptr;
 
 // Ended from outside (logout, kill): the copy goes with the bridge; the client, already connecting, stays.
 extern "C" void onTermination(int signal) {
@@ -57,7 +60,7 @@ int finish(int code, const char* reason) {
 }
 
 int fail(const QString& message, int code, const char* reason) {
-    std::fprintf(stderr, "hostrune-rdp-bridge: %s\n", message.toLocal8Bit().constData());
+    g_log->note(message);
     return finish(code, reason);
 }
 
@@ -142,6 +145,16 @@ int main(int argc, char** argv) {
     const QString path = QFile::decodeName(argv[1]);
     const QString clientSwitch = QString::fromLocal8Bit(argv[2]);
 
+    FreeRdpLog log;
+    g_log = &log;
+    QString logError;
+    if (!log.open(logError)) {
+        // The one line that may reach a terminal: where the messages would have been, and why they are not.
+        std::fprintf(stderr, "hostrune-rdp-bridge: FreeRDP's messages are not kept: %s\n",
+                     logError.toLocal8Bit().constData());
+    }
+    log.note(u"connection file "_qs + path + u", switch "_qs + clientSwitch);
+
     const std::optional<QByteArray> bytes = readWholeFile(path);
     if (!bytes) {
         return fail(u"cannot read "_qs + path, 3, "no-file");
@@ -175,22 +188,41 @@ int main(int argc, char** argv) {
     }
 
     QProcess client;
-    // Its messages (its log goes to both outputs) are read here, and passed on below, to find out why a connection
-    // failed.
+    // Its messages (its log goes to both outputs) go to the log as they come, and the latest are kept here to find
+    // out why a connection failed.
     client.setProcessChannelMode(QProcess::MergedChannels);
     client.start(u"xfreerdp"_qs, freeRdpArguments(copy.fileName(), clientSwitch) << freeRdpStateLogArgument());
     if (!client.waitForStarted(10000)) {
         return fail(u"cannot start xfreerdp: "_qs + client.errorString(), 6, "no-client");
     }
+    log.note(u"xfreerdp started for "_qs + file.text.section(u"full address:s:"_qs, 1).section(u'\r', 0, 0));
     QByteArray secret = password->toUtf8();
     secret.append('\n');
     client.write(secret);
     secret.fill('\0');
     client.closeWriteChannel();
-    client.waitForFinished(-1);
+
+    // The reasons show in the last messages before the end; a long session's earlier ones do not matter for that.
+    constexpr qsizetype kMessagesKept = 1024 * 1024;
+    QByteArray messages;
+    const auto take = [&] {
+        const QByteArray more = client.readAll();
+        log.write(more);
+        messages.append(more);
+        if (messages.size() > kMessagesKept) {
+            messages.remove(0, messages.size() - kMessagesKept);
+        }
+    };
+    while (client.state() != QProcess::NotRunning) {
+        if (!client.waitForReadyRead(-1) && client.state() != QProcess::NotRunning) {
+            client.waitForFinished(100);
+        }
+        take();
+    }
+    take();
     copy.remove();
-    const QByteArray messages = client.readAll();
-    std::fwrite(messages.constData(), 1, std::size_t(messages.size()), stderr);
     const int code = client.exitStatus() == QProcess::NormalExit ? client.exitCode() : 128 + 9;
-    return finish(code, code == 128 + 9 ? "failed" : reasonFor(code, messages, file.text));
+    const char* endReason = code == 128 + 9 ? "failed" : reasonFor(code, messages, file.text);
+    log.note(u"xfreerdp ended with status "_qs + QString::number(code) + u": "_qs + QLatin1String(endReason));
+    return finish(code, endReason);
 }
