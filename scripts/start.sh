@@ -7,6 +7,13 @@ bash scripts/setup.sh run
 # The program only: no tests, no benchmarks, no scripted copy of it.
 bash scripts/build.sh -DHOSTRUNE_TESTS=OFF -DHOSTRUNE_BENCH=OFF -DHOSTRUNE_SCRIPT_HOOKS=OFF
 program="${BUILD_DIR:-build}/bin/hostrune"
+# Where the hosts are kept: the program answers without a window (the file it reads, then the file it saves to).
+mapfile -t places < <("$program" --where)
+if [ "${places[0]}" = "${places[1]}" ]; then
+    echo "Hosts are kept in ${places[0]}"
+else
+    echo "Hosts are read from ${places[0]} and saved to ${places[1]}"
+fi
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
     exec "$program"
 fi

@@ -3,9 +3,12 @@
 // (main.cpp) carries none of this.
 //   HOSTRUNE_REPORT_SHOWN=1   prints "shown <ms since the epoch>" once the main window is exposed
 //   HOSTRUNE_TRIGGER=<caption> runs that menu command half a second after the window is up
+//   HOSTRUNE_MESSAGES=ok|cancel prints every message box as "message <text>" (line breaks as "\n") instead of
+//                              showing it, and answers it with that button
 
 #include "shell/MainWindow.h"
 #include "shell/StartProgram.h"
+#include "ui/WidgetPrompts.h"
 
 #include <QAction>
 #include <QDateTime>
@@ -35,6 +38,22 @@ protected:
     }
 };
 
+// Message boxes go to standard output, answered at once; every other question is the real dialog.
+class PrintedMessages : public hostrune::WidgetPrompts {
+public:
+    explicit PrintedMessages(int answer) : m_answer(answer) {}
+    int messageBox(const QString& text, Buttons buttons) override {
+        QString line = text;
+        line.replace(QStringLiteral("\r\n"), QStringLiteral("\\n")).replace(QLatin1Char('\n'), QStringLiteral("\\n"));
+        std::printf("message %s\n", line.toUtf8().constData());
+        std::fflush(stdout);
+        return buttons == Buttons::Ok ? Ok : m_answer;
+    }
+
+private:
+    int m_answer;
+};
+
 void attachHooks(hostrune::MainWindow& window) {
     if (qEnvironmentVariable("HOSTRUNE_REPORT_SHOWN") == QLatin1String("1") && window.windowHandle()) {
         // The window may already be exposed on platforms that map it synchronously.
@@ -57,5 +76,10 @@ void attachHooks(hostrune::MainWindow& window) {
 } // namespace
 
 int main(int argc, char** argv) {
+    const QString messages = qEnvironmentVariable("HOSTRUNE_MESSAGES");
+    if (messages == QLatin1String("ok") || messages == QLatin1String("cancel")) {
+        PrintedMessages printed(messages == QLatin1String("ok") ? hostrune::Prompts::Ok : hostrune::Prompts::Cancel);
+        return hostrune::startProgram(argc, argv, &attachHooks, &printed);
+    }
     return hostrune::startProgram(argc, argv, &attachHooks);
 }

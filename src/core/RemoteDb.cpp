@@ -83,6 +83,15 @@ RemoteDbLoadResult loadRemoteDbFromBytes(QByteArrayView fileBytes, HostList& hos
     return result;
 }
 
+bool isRemoteDbNotAFile(const QString& path) {
+    if (foreignLinkOwner(path)) {
+        return false;
+    }
+    // Looking (stat) never waits; only opening a pipe does.
+    const QFileInfo info(path);
+    return info.exists() && !info.isFile();
+}
+
 RemoteDbLoadResult loadRemoteDb(const QString& path, HostList& hosts, ConnectionSettings& settings) {
     RemoteDbLoadResult result;
     if (const std::optional<uint> owner = foreignLinkOwner(path)) {

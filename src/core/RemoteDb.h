@@ -44,6 +44,11 @@ QByteArray remoteDbFileBytes(const HostList& model, const ConnectionSettings& se
 // that the next save cannot overwrite the user's hosts with an empty list. A link owned by neither this user
 // nor the administrator (someone else's, in a folder others may write) is treated the same way without being read.
 RemoteDbLoadResult loadRemoteDb(const QString& path, HostList& model, ConnectionSettings& settings);
+// True when something other than a regular file stands at `path`: a pipe, a device, a socket, a folder, or a link
+// to one of them. Such a Remote.db is never opened (a pipe with no writer would hold the program for ever; the
+// loader reads through a non-waiting open anyway) and the start refuses it. A link planted by another user does not
+// count here: the loader sets it aside unread.
+bool isRemoteDbNotAFile(const QString& path);
 // Rewrites the file whole and atomically from the rows (columns 0, 1 and 3) and the saved settings The file it
 // replaces is kept as "<path>.bak" (owner-only, itself replaced atomically) unless the content is unchanged.
 // A link of someone else's planted since the load is set aside first, so the save never writes through it.

@@ -11,7 +11,8 @@ namespace {
 
 const QString kFileName = QStringLiteral("/Remote.db");
 
-RemoteDbLocation locate(const QString& programDir, const std::function<QString()>& configDir) {
+RemoteDbLocation locate(const QString& programDir, const std::function<QString()>& configDir,
+                        NewRemoteDbPlace newFile) {
     const QString inProgram = programDir + kFileName;
     const QFileInfo program(inProgram);
     if (program.exists()) {
@@ -33,11 +34,24 @@ RemoteDbLocation locate(const QString& programDir, const std::function<QString()
         }
         return {inConfig, inConfig, false};
     }
-    const QString fresh = isDirectoryWritable(programDir) ? inProgram : inConfig;
+    QString fresh;
+    if (newFile == NewRemoteDbPlace::UserFolder) {
+        fresh = isDirectoryWritable(configDir()) || !isDirectoryWritable(programDir) ? inConfig : inProgram;
+    } else {
+        fresh = isDirectoryWritable(programDir) ? inProgram : inConfig;
+    }
     return {fresh, fresh, false};
 }
 
 } // namespace
+
+NewRemoteDbPlace newRemoteDbPlace() {
+#if defined(Q_OS_WIN)
+    return NewRemoteDbPlace::BesideProgram;
+#else
+    return NewRemoteDbPlace::UserFolder;
+#endif
+}
 
 bool isRemoteDbWritable(const QString& path) {
     const QFileInfo info(path);
@@ -48,13 +62,13 @@ bool isRemoteDbWritable(const QString& path) {
     return isDirectoryWritable(info.absolutePath());
 }
 
-RemoteDbLocation locateRemoteDbIn(const QString& programDir, const QString& configDir) {
-    return locate(programDir, [&] { return configDir; });
+RemoteDbLocation locateRemoteDbIn(const QString& programDir, const QString& configDir, NewRemoteDbPlace newFile) {
+    return locate(programDir, [&] { return configDir; }, newFile);
 }
 
 RemoteDbLocation locateRemoteDb() {
     // The configuration folder is only asked for (and so created) when it is needed.
-    return locate(programDirectory(), &userConfigFolder);
+    return locate(programDirectory(), &userConfigFolder, newRemoteDbPlace());
 }
 
 } // namespace hostrune

@@ -14,14 +14,25 @@ struct RemoteDbLocation {
     bool savedElsewhere = false;
 };
 
+// Where a new Remote.db is made when there is none yet.
+enum class NewRemoteDbPlace {
+    BesideProgram, // Windows: beside the program when that folder takes files, else the user's folder
+    UserFolder,    // Linux and other POSIX systems: the user's configuration folder, which no rebuild or
+                   // "rm -rf build" touches; beside the program only when the user folder takes no files
+};
+// The place this system uses.
+NewRemoteDbPlace newRemoteDbPlace();
+
 // Beside the program first, then the user's configuration folder:
-// - a Remote.db beside the program that can be written is read and written there;
+// - a Remote.db beside the program that can be written is read and written there (portable use, a file
+//   brought from Windows);
 // - one that cannot be written is read (unless the user folder holds a newer copy, saved there earlier for this
 //   reason) and saves go to the user folder;
 // - otherwise a Remote.db in the user folder is read and written there (or, when it cannot be written, saved
 //   beside the program if that folder is writable);
-// - with no file at all, a writable program folder is chosen, else the user folder.
-RemoteDbLocation locateRemoteDbIn(const QString& programDir, const QString& configDir);
+// - with no file at all, `newFile` decides.
+RemoteDbLocation locateRemoteDbIn(const QString& programDir, const QString& configDir,
+                                  NewRemoteDbPlace newFile = newRemoteDbPlace());
 // The same for this program's folder and the user's configuration folder (created only when it is needed).
 RemoteDbLocation locateRemoteDb();
 

@@ -1,5 +1,7 @@
 #include "services/FileIo.h"
 
+#include "services/platform/FilePlatform.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -7,18 +9,11 @@
 namespace hostrune {
 
 std::optional<QByteArray> readWholeFile(const QString& path) {
-    if (QFileInfo(path).isDir()) {
+    std::string bytes;
+    if (platform::readRegularFile(path.toStdString(), bytes) != platform::FileRead::Read) {
         return std::nullopt;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return std::nullopt;
-    }
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        return std::nullopt;
-    }
-    return bytes;
+    return QByteArray(bytes.data(), qsizetype(bytes.size()));
 }
 
 bool writeWholeFile(const QString& path, QByteArrayView bytes) {

@@ -8,7 +8,8 @@
 
 namespace hostrune {
 
-// The file's bytes; nothing when it cannot be read (missing, a folder, no permission).
+// The file's bytes; nothing when it cannot be read (missing, no permission) or is not a regular file (a folder, a
+// pipe, a device): those are never opened in a way that could wait, so a pipe named like a file cannot hang the caller.
 std::optional<QByteArray> readWholeFile(const QString& path);
 // Creates the file or empties and rewrites it in place. True when every byte was written.
 bool writeWholeFile(const QString& path, QByteArrayView bytes);

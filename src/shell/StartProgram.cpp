@@ -10,13 +10,116 @@
 #include "ui/Prompts.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QPointer>
 #include <QTranslator>
+#include <cstdio>
+#include <cstring>
 
 namespace hostrune {
+
+namespace {
+
+QString notAFileText(const QString& what, const QString& path) {
+    return QStringLiteral("%1“%2”不是普通文件（可能是管道、设备或文件夹），Hostrune不会打开它，程序将退出。\r\n"
+                          "请把它移走或改名后再启动。")
+        .arg(what, QDir::toNativeSeparators(path));
+}
+
+QString lockTime(const LockHolder& holder) {
+    return holder.since.isValid() ? holder.since.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                                  : QStringLiteral("未知");
+}
+
+QString foreignLockText(const LockHolder& holder, const QString& remoteDbPath) {
+    const QString file = QDir::toNativeSeparators(remoteDbPath);
+    if (!holder.known) {
+        return QStringLiteral("配置文件的锁文件无法识别（可能是程序写入它时被中断），不知道是哪台电脑在使用：\r\n%1\r\n"
+                              "锁文件的时间：%2\r\n\r\n"
+                              "如果没有别的Hostrune在使用这个文件，可以接管并打开它。\r\n"
+                              "确定：接管并打开；取消：退出程序。")
+            .arg(file, lockTime(holder));
+    }
+    const QString host = holder.host.isEmpty() ? QStringLiteral("（未记录名称）") : holder.host;
+    return QStringLiteral("配置文件正由另一台电脑上的Hostrune使用，或那台电脑上的Hostrune没有正常退出：\r\n%1\r\n"
+                          "电脑：%2（进程号 %3）\r\n开始使用的时间：%4\r\n\r\n"
+                          "如果那台电脑上的Hostrune已经关闭，可以接管并打开这个文件；如果它还在运行，"
+                          "两边保存时后保存的一方会覆盖另一方的修改。\r\n"
+                          "确定：接管并打开；取消：退出程序。")
+        .arg(file, host)
+        .arg(holder.pid)
+        .arg(lockTime(holder));
+}
+
+// The running copy can still be used; only a later start cannot bring it forward.
+void reportServerProblem(const SingleInstance& instance) {
+    if (instance.problem().isEmpty()) {
+        return;
+    }
+    prompts().messageBox(QStringLiteral("用于唤醒窗口的本地通信无法建立：\r\n%1\r\n\r\n"
+                                        "程序照常运行；但再次启动Hostrune时，无法把这个窗口调到前面。")
+                             .arg(instance.problem()),
+                         Prompts::Buttons::Ok);
+}
+
+// `hostrune --where`: the places without a window, for the start script.
+int printRemoteDbPlace(int argc, char** argv) {
+    QCoreApplication application(argc, argv);
+    const RemoteDbLocation location = locateRemoteDb();
+    std::printf("%s\n%s\n", QDir::toNativeSeparators(location.loadPath).toLocal8Bit().constData(),
+                QDir::toNativeSeparators(location.savePath).toLocal8Bit().constData());
+    return 0;
+}
+
+} // namespace
+
+bool acceptRemoteDbFiles(const RemoteDbLocation& location) {
+    for (const QString& path : {location.loadPath, location.savePath}) {
+        if (isRemoteDbNotAFile(path)) {
+            prompts().messageBox(notAFileText(QStringLiteral("配置文件"), path), Prompts::Buttons::Ok);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool claimRemoteDb(SingleInstance& instance, const QString& remoteDbPath) {
+    switch (instance.claim()) {
+    case SingleInstance::Claim::Claimed:
+        reportServerProblem(instance);
+        return true;
+    case SingleInstance::Claim::NotAFile:
+        prompts().messageBox(notAFileText(QStringLiteral("锁文件"), instance.lockFilePath()), Prompts::Buttons::Ok);
+        return false;
+    case SingleInstance::Claim::HeldHere:
+        if (!instance.wakeRunningCopy()) {
+            QString text = QStringLiteral("Hostrune已经在运行，它正在使用：\r\n") + QDir::toNativeSeparators(remoteDbPath);
+            if (!instance.problem().isEmpty()) {
+                text += QStringLiteral("\r\n\r\n无法把它的窗口调到前面：\r\n%1\r\n没有向那里发送任何内容。")
+                            .arg(instance.problem());
+            }
+            prompts().messageBox(text, Prompts::Buttons::Ok);
+        }
+        return false;
+    case SingleInstance::Claim::HeldElsewhere:
+        if (prompts().messageBox(foreignLockText(instance.holder(), remoteDbPath), Prompts::Buttons::OkCancel) !=
+            Prompts::Ok) {
+            return false;
+        }
+        if (!instance.takeOver()) {
+            prompts().messageBox(QStringLiteral("无法接管锁文件，程序将退出：\r\n") +
+                                     QDir::toNativeSeparators(instance.lockFilePath()),
+                                 Prompts::Buttons::Ok);
+            return false;
+        }
+        reportServerProblem(instance);
+        return true;
+    }
+    return false;
+}
 
 MainWindow* loadMainWindow(ConnectionSettings& settings, const QString& remoteDbPath) {
     return loadMainWindow(settings, RemoteDbLocation{remoteDbPath, remoteDbPath, false});
@@ -30,8 +133,12 @@ MainWindow* loadMainWindow(ConnectionSettings& settings, const RemoteDbLocation&
     return window;
 }
 
-int startProgram(int argc, char** argv, const std::function<void(MainWindow&)>& onWindowLoaded) {
+int startProgram(int argc, char** argv, const std::function<void(MainWindow&)>& onWindowLoaded,
+                 Prompts* scriptedPrompts) {
     prepareProcess();
+    if (argc == 2 && std::strcmp(argv[1], "--where") == 0) {
+        return printRemoteDbPlace(argc, argv);
+    }
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Hostrune"));
     // Hiding in the tray and closing a message box must not end the program; only the main window does.
@@ -43,19 +150,23 @@ int startProgram(int argc, char** argv, const std::function<void(MainWindow&)>& 
         QApplication::installTranslator(&standardTexts);
     }
 
+    if (scriptedPrompts != nullptr) {
+        setPrompts(scriptedPrompts);
+    }
+
     static ConnectionSettings settings;
     attachSkin(application);
 
     const RemoteDbLocation location = locateRemoteDb();
+    if (!acceptRemoteDbFiles(location)) {
+        setPrompts(nullptr);
+        return 1;
+    }
     const QString dbPath = location.savePath;
     // Held until the end, past the save at exit.
     SingleInstance instance(dbPath);
-    if (!instance.claim()) {
-        if (!instance.wakeRunningCopy()) {
-            prompts().messageBox(QStringLiteral("Hostrune已经在运行，它正在使用：\r\n") +
-                                     QDir::toNativeSeparators(dbPath),
-                                 Prompts::Buttons::Ok);
-        }
+    if (!claimRemoteDb(instance, dbPath)) {
+        setPrompts(nullptr);
         return 0;
     }
 

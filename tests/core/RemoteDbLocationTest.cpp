@@ -36,7 +36,8 @@ void makeFile(const QString& path, File kind, const QDateTime& time) {
 }
 
 // Every combination of a program folder that can or cannot be written, a Remote.db beside the program and one in
-// the user folder: which file is read, where saves go, and whether the user is told.
+// the user folder: which file is read, where saves go, and whether the user is told. Windows' rule for a new file
+// (beside the program); the POSIX rule differs only there, see below.
 TEST(RemoteDbLocation, TheFileThatExistsIsReadAndWrittenBackWherePossible) {
     struct Case {
         const char* name;
@@ -92,13 +93,71 @@ TEST(RemoteDbLocation, TheFileThatExistsIsReadAndWrittenBackWherePossible) {
         {
             const test::OrdinaryUser ordinary;
             ASSERT_TRUE(ordinary.active());
-            location = locateRemoteDbIn(program, user);
+            location = locateRemoteDbIn(program, user, NewRemoteDbPlace::BesideProgram);
         }
         chmodPath(program, 0755);
         const auto path = [&](Where where) { return (where == Where::Program ? program : user) + "/Remote.db"; };
         EXPECT_EQ(location.loadPath, path(c.load));
         EXPECT_EQ(location.savePath, path(c.save));
         EXPECT_EQ(location.savedElsewhere, c.told);
+    }
+}
+
+// On Linux a new Remote.db goes to the user's configuration folder, where no rebuild or "rm -rf build" reaches it;
+// a file already beside the program (portable use, a file brought from Windows) is still the one read and written.
+TEST(RemoteDbLocation, OnPosixANewFileGoesToTheUserFolder) {
+#if defined(Q_OS_WIN)
+    EXPECT_EQ(newRemoteDbPlace(), NewRemoteDbPlace::BesideProgram);
+#else
+    EXPECT_EQ(newRemoteDbPlace(), NewRemoteDbPlace::UserFolder);
+#endif
+    struct Case {
+        const char* name;
+        Folder programFolder;
+        Folder userFolder;
+        File programFile;
+        File userFile;
+        Where where; // both read and saved
+    };
+    const Case cases[] = {
+        {"nothing anywhere, both folders writable", Folder::Writable, Folder::Writable, File::None, File::None,
+         Where::User},
+        {"nothing anywhere, program folder read-only", Folder::ReadOnly, Folder::Writable, File::None, File::None,
+         Where::User},
+        {"nothing anywhere, the user folder takes no files", Folder::Writable, Folder::ReadOnly, File::None,
+         File::None, Where::Program},
+        {"beside the program, writable: portable use", Folder::Writable, Folder::Writable, File::Writable, File::None,
+         Where::Program},
+        {"beside the program and in the user folder", Folder::Writable, Folder::Writable, File::Writable,
+         File::Writable, Where::Program},
+        {"in the user folder only", Folder::Writable, Folder::Writable, File::None, File::Writable, Where::User},
+    };
+    const QDateTime now = QDateTime::currentDateTime();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        chmodPath(dir.path(), 0755);
+        const QString program = dir.filePath("program");
+        const QString user = dir.filePath("user");
+        ASSERT_TRUE(QDir().mkpath(program));
+        ASSERT_TRUE(QDir().mkpath(user));
+        makeFile(program + "/Remote.db", c.programFile, now.addSecs(-3600));
+        makeFile(user + "/Remote.db", c.userFile, now);
+        chmodPath(program, c.programFolder == Folder::Writable ? 0777 : 0555);
+        chmodPath(user, c.userFolder == Folder::Writable ? 0777 : 0555);
+
+        RemoteDbLocation location;
+        {
+            const test::OrdinaryUser ordinary;
+            ASSERT_TRUE(ordinary.active());
+            location = locateRemoteDbIn(program, user, NewRemoteDbPlace::UserFolder);
+        }
+        chmodPath(program, 0755);
+        chmodPath(user, 0755);
+        const QString expected = (c.where == Where::Program ? program : user) + "/Remote.db";
+        EXPECT_EQ(location.loadPath, expected);
+        EXPECT_EQ(location.savePath, expected);
+        EXPECT_FALSE(location.savedElsewhere);
     }
 }
 

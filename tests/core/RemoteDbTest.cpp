@@ -16,7 +16,11 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <chrono>
+#include <future>
+
 #if defined(Q_OS_UNIX)
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -476,5 +480,46 @@ TEST(RemoteDb, LinksOfOtherUsersAreSetAsideNeverFollowed) {
         EXPECT_FALSE(QFileInfo(path).isSymLink());
         EXPECT_EQ(readFile(victim), victimBytes);
     }
+}
+#endif
+
+#if defined(Q_OS_UNIX)
+// A pipe named Remote.db (planted, or left by a mistake) is never opened in a way that waits: the load answers at
+// once that it cannot be read, leaves the pipe where it is, and the start can tell it is not a file.
+TEST(RemoteDb, APipeNamedRemoteDbIsRefusedWithoutWaiting) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Remote.db");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    EXPECT_TRUE(isRemoteDbNotAFile(path));
+
+    HostList model;
+    ConnectionSettings settings = defaults();
+    auto load = std::async(std::launch::async, [&] { return loadRemoteDb(path, model, settings); });
+    const bool answered = load.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+    if (!answered) {
+        const int writer = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0) {
+            ::close(writer);
+        }
+    }
+    EXPECT_TRUE(answered) << "the load waited on the pipe";
+    const RemoteDbLoadResult result = load.get();
+    EXPECT_EQ(result.status, Status::Unreadable);
+    EXPECT_TRUE(result.setAsidePath.isEmpty());
+    EXPECT_EQ(model.size(), 0);
+    struct stat st {};
+    ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+
+    // A folder is no file either; a file, a missing file and the user's own link to a file are.
+    EXPECT_TRUE(isRemoteDbNotAFile(dir.path()));
+    const QString file = dir.filePath("file.db");
+    writeFile(file, "x");
+    EXPECT_FALSE(isRemoteDbNotAFile(file));
+    EXPECT_FALSE(isRemoteDbNotAFile(dir.filePath("missing.db")));
+    ASSERT_TRUE(QFile::link(file, dir.filePath("link.db")));
+    EXPECT_FALSE(isRemoteDbNotAFile(dir.filePath("link.db")));
+    ASSERT_TRUE(QFile::link(path, dir.filePath("pipe-link.db")));
+    EXPECT_TRUE(isRemoteDbNotAFile(dir.filePath("pipe-link.db")));
 }
 #endif

@@ -8,7 +8,11 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
+
 #ifdef Q_OS_UNIX
+#include <fcntl.h>
 #include <csignal>
 #include <cstdlib>
 #include <sys/resource.h>
@@ -148,5 +152,37 @@ TEST(Paths, WritableProbeLeavesNothingBehind) {
     }
 #endif
 }
+
+#ifdef Q_OS_UNIX
+// A pipe with no writer, a device or a socket named like a file is refused at once, never waited on: the old read
+// opened a pipe and waited for a writer for ever.
+TEST(FileIo, ReadingSomethingThatIsNotAFileNeverWaits) {
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("Remote.db");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString& path : {fifo, QStringLiteral("/dev/null"), dir.path()}) {
+        SCOPED_TRACE(path.toStdString());
+        auto read = std::async(std::launch::async, [path] { return readWholeFile(path); });
+        const bool answered = read.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+        if (!answered) {
+            // Free the reader stuck in open() so the test can end: a writer appears and goes.
+            const int writer = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0) {
+                ::close(writer);
+            }
+        }
+        EXPECT_TRUE(answered) << "the read waited on something that is not a file";
+        EXPECT_FALSE(read.get().has_value());
+    }
+    struct stat st {};
+    EXPECT_EQ(::lstat(QFile::encodeName(fifo).constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "the pipe is left where it was";
+    // A link to a regular file is still read.
+    const QString target = dir.filePath("target");
+    ASSERT_TRUE(writeWholeFile(target, "content"));
+    ASSERT_TRUE(QFile::link(target, dir.filePath("link")));
+    EXPECT_EQ(readWholeFile(dir.filePath("link")), QByteArray("content"));
+}
+#endif
 
 } // namespace
