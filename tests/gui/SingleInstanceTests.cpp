@@ -6,7 +6,7 @@
 #include "services/FileIo.h"
 #include "services/LocalServers.h"
 #include "shell/StartProgram.h"
-#include "ui/ScriptedPrompts.h"
+#include "ui/scripted/ScriptedPrompts.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
