@@ -12,6 +12,11 @@ namespace hostrune {
 namespace {
 
 const QByteArray kWakeMessage = QByteArrayLiteral("show\n");
+// "connect <address>\n", answered by one of the words below and a line break.
+const QByteArray kConnectPrefix = QByteArrayLiteral("connect ");
+const QByteArray kStartedAnswer = QByteArrayLiteral("started");
+const QByteArray kNoSuchHostAnswer = QByteArrayLiteral("none");
+const QByteArray kNotReadyAnswer = QByteArrayLiteral("not-ready");
 
 // The same file reached through different spellings (links, "..") gets the same name; the user's name keeps two
 // users of one shared file apart, since each may only reach their own copy.
@@ -62,8 +67,20 @@ void SingleInstance::listen() {
         while (QLocalSocket* socket = m_server->nextPendingConnection()) {
             connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
             connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-                if (socket->readAll().contains(kWakeMessage)) {
+                if (!socket->canReadLine()) {
+                    return; // the rest of the line is still on its way
+                }
+                const QByteArray line = socket->readLine();
+                if (line == kWakeMessage) {
                     emit wakeRequested();
+                } else if (line.startsWith(kConnectPrefix) && line.endsWith('\n')) {
+                    const QString address = QString::fromUtf8(line.sliced(kConnectPrefix.size()).chopped(1));
+                    const ConnectAnswer answer = m_connectHandler ? m_connectHandler(address) : ConnectAnswer::NotReady;
+                    socket->write((answer == ConnectAnswer::Started      ? kStartedAnswer
+                                   : answer == ConnectAnswer::NoSuchHost ? kNoSuchHostAnswer
+                                                                         : kNotReadyAnswer) +
+                                  '\n');
+                    socket->flush();
                 }
                 socket->disconnectFromServer();
             });
@@ -72,14 +89,40 @@ void SingleInstance::listen() {
 }
 
 bool SingleInstance::wakeRunningCopy() {
+    return sendToRunningCopy(kWakeMessage, nullptr);
+}
+
+SingleInstance::ConnectAnswer SingleInstance::askRunningCopyToConnect(const QString& address) {
+    QByteArray reply;
+    if (!sendToRunningCopy(kConnectPrefix + address.toUtf8() + '\n', &reply)) {
+        return ConnectAnswer::Unreachable;
+    }
+    reply = reply.trimmed();
+    if (reply == kStartedAnswer) {
+        return ConnectAnswer::Started;
+    }
+    if (reply == kNoSuchHostAnswer) {
+        return ConnectAnswer::NoSuchHost;
+    }
+    return reply == kNotReadyAnswer ? ConnectAnswer::NotReady : ConnectAnswer::Unreachable;
+}
+
+bool SingleInstance::sendToRunningCopy(const QByteArray& request, QByteArray* reply) {
     // The running copy may be busy for a moment (saving, a dialog opening); give it a few seconds.
     const QDeadlineTimer deadline(3000);
+    const auto remaining = [&deadline] { return int(qMax<qint64>(1, deadline.remainingTime())); };
     while (!deadline.hasExpired()) {
         QLocalSocket socket;
         socket.connectToServer(m_serverName);
-        if (socket.waitForConnected(int(qMax<qint64>(1, deadline.remainingTime())))) {
-            socket.write(kWakeMessage);
-            const bool sent = socket.waitForBytesWritten(int(qMax<qint64>(1, deadline.remainingTime())));
+        if (socket.waitForConnected(remaining())) {
+            socket.write(request);
+            bool sent = socket.waitForBytesWritten(remaining());
+            if (sent && reply) {
+                while (!socket.canReadLine() && socket.waitForReadyRead(remaining())) {
+                }
+                sent = socket.canReadLine();
+                *reply = socket.readLine();
+            }
             socket.disconnectFromServer();
             return sent;
         }

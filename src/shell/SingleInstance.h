@@ -3,6 +3,7 @@
 #include <QLockFile>
 #include <QObject>
 #include <QString>
+#include <functional>
 
 class QLocalServer;
 
@@ -24,6 +25,19 @@ public:
     // Asks the copy that holds the file to show its window; true when it was reached.
     bool wakeRunningCopy();
 
+    // A later start may also ask this copy to connect to one of its hosts ("hostrune --connect <address>").
+    enum class ConnectAnswer {
+        Started,     // the copy has the host and starts the connection
+        NoSuchHost,  // the copy holds no host with that address
+        NotReady,    // the copy is still asking for the start-up password
+        Unreachable, // no copy answered
+    };
+    // How this copy answers such a request; without a handler it answers NotReady.
+    void setConnectHandler(std::function<ConnectAnswer(const QString& address)> handler) {
+        m_connectHandler = std::move(handler);
+    }
+    ConnectAnswer askRunningCopyToConnect(const QString& address);
+
     QString lockFilePath() const { return m_lockPath; }
 
 signals:
@@ -32,11 +46,14 @@ signals:
 
 private:
     void listen();
+    // Sends one request line to the copy that holds the file; with `reply` it also waits for its one-line answer.
+    bool sendToRunningCopy(const QByteArray& request, QByteArray* reply);
 
     QString m_lockPath;
     QString m_serverName;
     QLockFile m_lock;
     QLocalServer* m_server = nullptr;
+    std::function<ConnectAnswer(const QString&)> m_connectHandler;
 };
 
 } // namespace hostrune

@@ -10,7 +10,6 @@ struct ConnectionSettings;
 extern const QString kHostHelpText;
 extern const QString kImportHelpText;
 extern const QString kAboutText;
-extern const QString kSupportAddress;
 QString recoveryText();
 
 // Asks for the start-up password when the lock is on (startupAuth exactly "1"). True when start-up may go on;
