@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/HostEntry.h"
+
+#include <QList>
 #include <QString>
 
 namespace hostrune {
@@ -12,5 +15,9 @@ struct HostAndPort {
 // Splits a row's address text at ":": fewer than two pieces give the whole text and "3389"; otherwise
 // the first two pieces. Nothing is trimmed or checked.
 HostAndPort splitAddress(const QString& address);
+
+// The first row (in stored order) whose address is `address`: the same text, or else the same host (letters in
+// either case) and port, a missing port counting as 3389. -1 when no row has it.
+int findHostByAddress(const QList<HostEntry>& hosts, const QString& address);
 
 } // namespace hostrune

@@ -34,7 +34,7 @@ constexpr int kSettingCount = static_cast<int>(std::size(kSettingElements));
 
 // A text ends at its first zero character, as the stored texts always have: a zero byte in the document
 // would cut it short when it is read back and make the whole file unreadable.
-void appendEscaped(QString& out, const QString& value) {
+void appendEscaped(QString& out, QStringView value) {
     for (const QChar c : value) {
         switch (c.unicode()) {
         case 0:
@@ -60,20 +60,51 @@ void appendEscaped(QString& out, const QString& value) {
     }
 }
 
+bool isXmlBlank(QChar c) {
+    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
+}
+
 // "\r\n\t<name>value</name>", or "\r\n\t<name/>" for an empty value. The number, when given, ends the name.
-void appendElement(QString& out, QStringView name, qint64 number, const QString& value) {
+// Readers trim blanks at both ends of an element's text but take a CDATA section as it stands, so with
+// `keepEdgeBlanks` a value's leading and trailing blanks go into CDATA sections of their own (blanks only, so no
+// "]]>" can occur in them) around the escaped rest; a value without such blanks is written as always.
+void appendElement(QString& out, QStringView name, qint64 number, const QString& value, bool keepEdgeBlanks = false) {
     QString fullName = name.toString();
     if (number > 0) {
         fullName += QString::number(number);
     }
     out += QLatin1String("\r\n\t<");
     out += fullName;
-    if (value.isEmpty() || value.front() == QChar(0)) {
+    QStringView text = value;
+    if (const qsizetype zero = text.indexOf(QChar(0)); zero >= 0) {
+        text = text.first(zero);
+    }
+    if (text.isEmpty()) {
         out += QLatin1String("/>");
         return;
     }
     out += QLatin1Char('>');
-    appendEscaped(out, value);
+    qsizetype lead = 0;
+    qsizetype trail = 0;
+    if (keepEdgeBlanks) {
+        while (lead < text.size() && isXmlBlank(text[lead])) {
+            ++lead;
+        }
+        while (trail < text.size() - lead && isXmlBlank(text[text.size() - 1 - trail])) {
+            ++trail;
+        }
+    }
+    if (lead > 0) {
+        out += QLatin1String("<![CDATA[");
+        out += text.first(lead);
+        out += QLatin1String("]]>");
+    }
+    appendEscaped(out, text.sliced(lead, text.size() - lead - trail));
+    if (trail > 0) {
+        out += QLatin1String("<![CDATA[");
+        out += text.last(trail);
+        out += QLatin1String("]]>");
+    }
     out += QLatin1String("</");
     out += fullName;
     out += QLatin1Char('>');
@@ -284,11 +315,12 @@ QByteArray remoteDbXml(const HostList& hosts, const ConnectionSettings& settings
         }
         const qint64 number = qint64(row) + 1;
         appendElement(xml, u"IP", number, entry.address);
-        appendElement(xml, u"username", number, entry.userName);
-        appendElement(xml, u"password", number, entry.password);
+        // Blanks at the ends of a user name or password are part of it; an address is a host and port only.
+        appendElement(xml, u"username", number, entry.userName, true);
+        appendElement(xml, u"password", number, entry.password, true);
     }
     for (const SettingElement& e : kSettingElements) {
-        appendElement(xml, e.name, 0, settings.*e.field);
+        appendElement(xml, e.name, 0, settings.*e.field, e.field == &ConnectionSettings::startupPassword);
     }
     xml += QStringLiteral("\r\n</主机参数>");
     return encodeGb18030(xml);

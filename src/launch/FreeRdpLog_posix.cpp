@@ -1,5 +1,6 @@
 #include "launch/FreeRdpLog.h"
 
+#include "services/SystemErrorText.h"
 #include "services/platform/PosixFiles.h"
 
 #include <QDateTime>
@@ -25,7 +26,7 @@ bool makeFolders(const QString& path, QString& error) {
     for (const QString& part : path.split(u'/', Qt::SkipEmptyParts)) {
         made += u'/' + part;
         if (::mkdir(QFile::encodeName(made).constData(), 0700) != 0 && errno != EEXIST) {
-            error = u"cannot make "_qs + made + u": "_qs + QString::fromLocal8Bit(std::strerror(errno));
+            error = u"无法创建 "_qs + made + u"："_qs + QString::fromStdString(systemErrorText(errno));
             return false;
         }
     }
@@ -69,7 +70,7 @@ bool FreeRdpLog::open(QString& error) {
     m_path = dir + u'/' + kPrefix + stamp + u'-' + QString::number(::getpid()) + kSuffix;
     m_fd = ::open(QFile::encodeName(m_path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (m_fd < 0) {
-        error = u"cannot make "_qs + m_path + u": "_qs + QString::fromLocal8Bit(std::strerror(errno));
+        error = u"无法创建 "_qs + m_path + u"："_qs + QString::fromStdString(systemErrorText(errno));
         return false;
     }
     return true;

@@ -5,6 +5,7 @@
 #include "launch/RdpClient.h"
 
 #include "services/Paths.h"
+#include "services/SystemErrorText.h"
 #include "services/platform/PosixProcess.h"
 
 #include <QCoreApplication>
@@ -84,7 +85,7 @@ bool SystemClientStarter::start(const ClientLaunch& launch, QString& error) {
     int report[2] = {-1, -1};
     if (launch.onEnd) {
         if (::pipe2(report, O_CLOEXEC) != 0 || ::fcntl(report[0], F_SETFL, O_NONBLOCK) != 0) {
-            error = u"pipe: "_qs + QString::fromLocal8Bit(std::strerror(errno));
+            error = u"无法创建管道："_qs + QString::fromStdString(systemErrorText(errno));
             return false;
         }
         args.push_back(kBridgeReportOption + std::to_string(report[1]));

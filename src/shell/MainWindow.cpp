@@ -464,4 +464,17 @@ void MainWindow::launchHost(const std::optional<HostEntry>& host) {
     }
 }
 
+MainWindow::ConnectRequest MainWindow::connectToAddress(const QString& address) {
+    if (m_startupLocked || m_ending) {
+        return ConnectRequest::NotReady;
+    }
+    const int row = findHostByAddress(m_model->hosts().entries(), address);
+    if (row < 0) {
+        return ConnectRequest::NoSuchHost;
+    }
+    // Later, so the asking side has its answer before a message of the launch waits for the person.
+    QTimer::singleShot(0, this, [this, host = m_model->entry(row)] { launchHost(host); });
+    return ConnectRequest::Started;
+}
+
 } // namespace hostrune

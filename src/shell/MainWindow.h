@@ -58,6 +58,11 @@ public:
     // would leave no way back to it. Tests put their own answer here.
     void setTrayAvailability(std::function<bool()> available) { m_trayAvailable = std::move(available); }
 
+    // "hostrune --connect <address>": connects to the stored host with that address as a double-click on its row
+    // would, once the caller has had the answer. NotReady while the start-up password has not been given.
+    enum class ConnectRequest { Started, NoSuchHost, NotReady };
+    ConnectRequest connectToAddress(const QString& address);
+
     HostListModel& model() { return *m_model; }
     HostStore& store() { return *m_store; }
     QTreeView* hostList() const { return m_hostList; }

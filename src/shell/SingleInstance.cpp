@@ -16,6 +16,11 @@ namespace hostrune {
 namespace {
 
 const QByteArray kWakeMessage = QByteArrayLiteral("show\n");
+// "connect <address>\n", answered by one of the words below and a line break.
+const QByteArray kConnectPrefix = QByteArrayLiteral("connect ");
+const QByteArray kStartedAnswer = QByteArrayLiteral("started");
+const QByteArray kNoSuchHostAnswer = QByteArrayLiteral("none");
+const QByteArray kNotReadyAnswer = QByteArrayLiteral("not-ready");
 
 QByteArray lockLine(const QList<QByteArray>& lines, int index) {
     QByteArray line = lines.value(index);
@@ -158,8 +163,20 @@ void SingleInstance::listen() {
             }
             connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
             connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-                if (socket->readAll().contains(kWakeMessage)) {
+                if (!socket->canReadLine()) {
+                    return; // the rest of the line is still on its way
+                }
+                const QByteArray line = socket->readLine();
+                if (line == kWakeMessage) {
                     emit wakeRequested();
+                } else if (line.startsWith(kConnectPrefix) && line.endsWith('\n')) {
+                    const QString address = QString::fromUtf8(line.sliced(kConnectPrefix.size()).chopped(1));
+                    const ConnectAnswer answer = m_connectHandler ? m_connectHandler(address) : ConnectAnswer::NotReady;
+                    socket->write((answer == ConnectAnswer::Started      ? kStartedAnswer
+                                   : answer == ConnectAnswer::NoSuchHost ? kNoSuchHostAnswer
+                                                                         : kNotReadyAnswer) +
+                                  '\n');
+                    socket->flush();
                 }
                 socket->disconnectFromServer();
             });
@@ -168,6 +185,25 @@ void SingleInstance::listen() {
 }
 
 bool SingleInstance::wakeRunningCopy() {
+    return sendToRunningCopy(kWakeMessage, nullptr);
+}
+
+SingleInstance::ConnectAnswer SingleInstance::askRunningCopyToConnect(const QString& address) {
+    QByteArray reply;
+    if (!sendToRunningCopy(kConnectPrefix + address.toUtf8() + '\n', &reply)) {
+        return ConnectAnswer::Unreachable;
+    }
+    reply = reply.trimmed();
+    if (reply == kStartedAnswer) {
+        return ConnectAnswer::Started;
+    }
+    if (reply == kNoSuchHostAnswer) {
+        return ConnectAnswer::NoSuchHost;
+    }
+    return reply == kNotReadyAnswer ? ConnectAnswer::NotReady : ConnectAnswer::Unreachable;
+}
+
+bool SingleInstance::sendToRunningCopy(const QByteArray& request, QByteArray* reply) {
     m_problem.clear();
     const QString name = serverName();
     if (name.isEmpty()) {
@@ -175,6 +211,7 @@ bool SingleInstance::wakeRunningCopy() {
     }
     // The running copy may be busy for a moment (saving, a dialog opening); give it a few seconds.
     const QDeadlineTimer deadline(3000);
+    const auto remaining = [&deadline] { return int(qMax<qint64>(1, deadline.remainingTime())); };
     while (!deadline.hasExpired()) {
         QString reason;
         // Never a link, never someone else's socket: what is sent there would go to them.
@@ -184,14 +221,20 @@ bool SingleInstance::wakeRunningCopy() {
         }
         QLocalSocket socket;
         socket.connectToServer(name);
-        if (socket.waitForConnected(int(qMax<qint64>(1, deadline.remainingTime())))) {
+        if (socket.waitForConnected(remaining())) {
             if (!peerIsThisUser(socket.socketDescriptor(), reason)) {
                 m_problem = name + QStringLiteral("：") + reason;
                 socket.abort();
                 return false;
             }
-            socket.write(kWakeMessage);
-            const bool sent = socket.waitForBytesWritten(int(qMax<qint64>(1, deadline.remainingTime())));
+            socket.write(request);
+            bool sent = socket.waitForBytesWritten(remaining());
+            if (sent && reply) {
+                while (!socket.canReadLine() && socket.waitForReadyRead(remaining())) {
+                }
+                sent = socket.canReadLine();
+                *reply = socket.readLine();
+            }
             socket.disconnectFromServer();
             return sent;
         }

@@ -4,6 +4,7 @@
 #include <QLockFile>
 #include <QObject>
 #include <QString>
+#include <functional>
 
 class QLocalServer;
 
@@ -49,6 +50,19 @@ public:
     // server that is not this user's; problem() then says why.
     bool wakeRunningCopy();
 
+    // A later start may also ask this copy to connect to one of its hosts ("hostrune --connect <address>").
+    enum class ConnectAnswer {
+        Started,     // the copy has the host and starts the connection
+        NoSuchHost,  // the copy holds no host with that address
+        NotReady,    // the copy is still asking for the start-up password
+        Unreachable, // no copy answered
+    };
+    // How this copy answers such a request; without a handler it answers NotReady.
+    void setConnectHandler(std::function<ConnectAnswer(const QString& address)> handler) {
+        m_connectHandler = std::move(handler);
+    }
+    ConnectAnswer askRunningCopyToConnect(const QString& address);
+
     QString lockFilePath() const { return m_lockPath; }
     // The lock's holder as last read by claim() (HeldHere, HeldElsewhere).
     const LockHolder& holder() const { return m_holder; }
@@ -65,6 +79,8 @@ private:
     void listen();
     // The server's full name; empty (and m_problem set) when the user's private folder cannot be had.
     QString serverName();
+    // Sends one request line to the copy that holds the file; with `reply` it also waits for its one-line answer.
+    bool sendToRunningCopy(const QByteArray& request, QByteArray* reply);
 
     QString m_lockPath;
     QString m_baseName;
@@ -72,6 +88,7 @@ private:
     LockHolder m_holder;
     QString m_problem;
     QLocalServer* m_server = nullptr;
+    std::function<ConnectAnswer(const QString&)> m_connectHandler;
 };
 
 } // namespace hostrune

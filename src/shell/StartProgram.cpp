@@ -4,6 +4,7 @@
 #include "core/RemoteDb.h"
 #include "core/RemoteDbLocation.h"
 #include "services/ProcessSetup.h"
+#include "shell/CommandLine.h"
 #include "shell/MainWindow.h"
 #include "shell/SingleInstance.h"
 #include "shell/Skin.h"
@@ -18,6 +19,7 @@
 #include <QTranslator>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 namespace hostrune {
 
@@ -74,6 +76,27 @@ int printRemoteDbPlace(int argc, char** argv) {
     return 0;
 }
 
+// The exit code of "hostrune --connect" handed to the copy already running on the file.
+int answerConnectThroughRunningCopy(SingleInstance::ConnectAnswer answer, const std::function<void()>& noSuchHost,
+                                    const QString& dbPath) {
+    switch (answer) {
+    case SingleInstance::ConnectAnswer::Started:
+        return 0;
+    case SingleInstance::ConnectAnswer::NoSuchHost:
+        noSuchHost();
+        return 2;
+    case SingleInstance::ConnectAnswer::NotReady:
+        printToTerminal(QStringLiteral("正在运行的Hostrune还在等待输入启动密码，请在它的窗口中输入后再连接。\n"), true);
+        return 3;
+    case SingleInstance::ConnectAnswer::Unreachable:
+        break;
+    }
+    printToTerminal(QStringLiteral("Hostrune已经在运行，但没有应答，没有连接。它正在使用：%1\n")
+                        .arg(QDir::toNativeSeparators(dbPath)),
+                    true);
+    return 1;
+}
+
 } // namespace
 
 bool acceptRemoteDbFiles(const RemoteDbLocation& location) {
@@ -86,7 +109,8 @@ bool acceptRemoteDbFiles(const RemoteDbLocation& location) {
     return true;
 }
 
-bool claimRemoteDb(SingleInstance& instance, const QString& remoteDbPath) {
+bool claimRemoteDb(SingleInstance& instance, const QString& remoteDbPath,
+                   const std::function<bool()>& handToRunningCopy) {
     switch (instance.claim()) {
     case SingleInstance::Claim::Claimed:
         reportServerProblem(instance);
@@ -95,6 +119,9 @@ bool claimRemoteDb(SingleInstance& instance, const QString& remoteDbPath) {
         prompts().messageBox(notAFileText(QStringLiteral("锁文件"), instance.lockFilePath()), Prompts::Buttons::Ok);
         return false;
     case SingleInstance::Claim::HeldHere:
+        if (handToRunningCopy && handToRunningCopy()) {
+            return false;
+        }
         if (!instance.wakeRunningCopy()) {
             QString text = QStringLiteral("Hostrune已经在运行，它正在使用：\r\n") + QDir::toNativeSeparators(remoteDbPath);
             if (!instance.problem().isEmpty()) {
@@ -163,9 +190,29 @@ int startProgram(int argc, char** argv, const std::function<void(MainWindow&)>& 
         return 1;
     }
     const QString dbPath = location.savePath;
+    const CommandLineRequest request = readCommandLine(argc, argv);
+    const std::optional<QString> connectTo =
+        request.kind == CommandLineRequest::Kind::Connect ? std::make_optional(request.address) : std::nullopt;
+    const auto noSuchHost = [&] {
+        printToTerminal(QStringLiteral("Remote.db中没有地址为 %1 的主机：%2\n")
+                            .arg(*connectTo, QDir::toNativeSeparators(location.loadPath)),
+                        true);
+    };
     // Held until the end, past the save at exit.
     SingleInstance instance(dbPath);
-    if (!claimRemoteDb(instance, dbPath)) {
+    // With "--connect", a copy already running on the file is asked to connect instead; its answer is the exit code.
+    int handedOver = -1;
+    const auto handToRunningCopy = [&]() -> bool {
+        if (!connectTo) {
+            return false;
+        }
+        handedOver = answerConnectThroughRunningCopy(instance.askRunningCopyToConnect(*connectTo), noSuchHost, dbPath);
+        return true;
+    };
+    if (!claimRemoteDb(instance, dbPath, handToRunningCopy)) {
+        setPrompts(nullptr);
+        return handedOver >= 0 ? handedOver : 0;
+    }
         setPrompts(nullptr);
         return 0;
     }
@@ -180,6 +227,24 @@ int startProgram(int argc, char** argv, const std::function<void(MainWindow&)>& 
         }
     });
 
+    instance.setConnectHandler([](const QString& address) {
+        MainWindow* main = nullptr;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (!main) {
+                main = qobject_cast<MainWindow*>(widget);
+            }
+        }
+        switch (main ? main->connectToAddress(address) : MainWindow::ConnectRequest::NotReady) {
+        case MainWindow::ConnectRequest::Started:
+            return SingleInstance::ConnectAnswer::Started;
+        case MainWindow::ConnectRequest::NoSuchHost:
+            return SingleInstance::ConnectAnswer::NoSuchHost;
+        case MainWindow::ConnectRequest::NotReady:
+            break;
+        }
+        return SingleInstance::ConnectAnswer::NotReady;
+    });
+
     QPointer<MainWindow> window = loadMainWindow(settings, location);
     int result = 0;
     if (window) {
@@ -187,7 +252,17 @@ int startProgram(int argc, char** argv, const std::function<void(MainWindow&)>& 
             onWindowLoaded(*window);
         }
         QObject::connect(window, &QObject::destroyed, &application, &QCoreApplication::quit);
+        // Asked for a host this file does not hold: say so and end, as a start that only came to connect.
+        bool refused = false;
+        if (connectTo && window->connectToAddress(*connectTo) == MainWindow::ConnectRequest::NoSuchHost) {
+            noSuchHost();
+            refused = true;
+            window->destroyWindow();
+        }
         result = application.exec();
+        if (refused) {
+            result = 2;
+        }
     }
     // A window still alive here (the session ended the loop) is destroyed now, which saves Remote.db.
     delete window.data();

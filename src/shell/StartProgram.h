@@ -25,8 +25,10 @@ int startProgram(int argc, char** argv, const std::function<void(MainWindow&)>& 
 bool acceptRemoteDbFiles(const RemoteDbLocation& location);
 // Takes `remoteDbPath` for this copy through `instance`, saying what stands in the way: a running copy here is
 // brought to the front; a lock from another machine (or one that cannot be read) is taken over once the user
-// agrees; a lock file that is not a file is refused. True when this copy may go on.
-bool claimRemoteDb(SingleInstance& instance, const QString& remoteDbPath);
+// agrees; a lock file that is not a file is refused. True when this copy may go on. `handToRunningCopy`, when
+// given, is tried first on a copy running here; true means it took the request and nothing more is to be done.
+bool claimRemoteDb(SingleInstance& instance, const QString& remoteDbPath,
+                   const std::function<bool()>& handToRunningCopy = {});
 
 // Creates the main window over `settings` and runs its creation handler. Null when the start-up password was
 // wrong: the window is then already on its way out, after writing Remote.db back.

@@ -5,12 +5,13 @@
 
 namespace hostrune {
 
-// A reserved domain: nobody's real mailbox.
-const QString kSupportAddress = QStringLiteral("support@hostrune.invalid");
-
+// Whoever can log in as this system user can read Remote.db anyway; the lock keeps others at the screen out, so
+// the same user may turn it off from a terminal.
 QString recoveryText() {
-    return QStringLiteral("如您忘记密码，请把程序配置文件Remote.db，发送邮件致:") + kSupportAddress +
-           QStringLiteral("\r\nby_Tavrel");
+    return QStringLiteral("如您忘记启动密码：请先退出本程序，然后以同一系统用户在终端运行\r\n\r\n"
+                          "hostrune --reset-startup-password\r\n\r\n"
+                          "按提示输入 y 确认后即取消启动密码，主机和其他设置保持不变，再次启动程序即可进入。"
+                          "\r\nby_Tavrel");
 }
 
 bool checkStartupPassword(const ConnectionSettings& settings) {

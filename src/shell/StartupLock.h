@@ -7,7 +7,6 @@ namespace hostrune {
 struct ConnectionSettings;
 
 // The text of the password recovery, shown as it stands.
-extern const QString kSupportAddress;
 QString recoveryText();
 
 // Asks for the start-up password when the lock is on (startupAuth exactly "1"). True when start-up may go on;

@@ -181,17 +181,63 @@ TEST(RemoteDb, SaveAndLoadKeepTheRowsTheReaderSees) {
     ConnectionSettings loaded = defaults();
     const RemoteDbLoadResult result = loadRemoteDbFromBytes(remoteDbFileBytes(model, settings), back, loaded);
     ASSERT_EQ(result.status, Status::Loaded);
-    // Blank rows are gone, blanks at both ends are trimmed, the status column is not stored.
+    // Blank rows are gone, an address loses the blanks at its ends (a user name or password keeps them), the
+    // status column is not stored.
     const QList<HostEntry> expected = {
-        {"127.0.0.1", "user", "", "p w"},
+        {"127.0.0.1", " user ", "", "p w"},
         {"h<&>\"'", "用户\t名", "", "<![CDATA[x]]>&amp;"},
         {"", "", "", ""},
         {"a\r\nb", "管理员", "", "密码\U00020000"},
         {"z", "ab", "", ""},
     };
     EXPECT_EQ(describe(rowsOf(back)), describe(expected));
-    settings.startupPassword = "口令";
+    EXPECT_EQ(loaded.startupPassword, QStringLiteral(" 口令 "));
     EXPECT_EQ(savedSettings(loaded), savedSettings(settings));
+}
+
+// Blanks at the ends of a user name, a password or the start-up password are part of the secret: they come back
+// exactly, in a form a reader that trims element text still reads whole (CDATA around the blanks only). Values
+// without such blanks are written as before.
+TEST(RemoteDb, SecretsKeepTheirEdgeBlanks) {
+    const QString values[] = {
+        "abc ", " abc", "  a b  ", " ", "   ", "\t", "\tpw\t", "pw\r\n", "\r\n ", " <&>]]>\"' ", " 口令\u3000", " ]]> ",
+    };
+    for (const QString& value : values) {
+        SCOPED_TRACE(value.toStdString());
+        HostList model;
+        model.append({{"127.0.0.1", value, "", value}, {"127.0.0.2", "u" + value, "", value + "p"}});
+        ConnectionSettings settings = defaults();
+        settings.startupAuth = "1";
+        settings.startupPassword = value;
+
+        const QString xml = decodeGb18030(remoteDbXml(model, settings)).text;
+        // Only blanks ever stand inside a CDATA section; the rest is escaped as always.
+        static const QRegularExpression blanksOnly(QStringLiteral("<!\\[CDATA\\[[ \\t\\r\\n]+\\]\\]>"));
+        EXPECT_FALSE(QString(xml).remove(blanksOnly).contains(QStringLiteral("<![CDATA["))) << xml.toStdString();
+
+        HostList back;
+        ConnectionSettings loaded = defaults();
+        ASSERT_EQ(loadRemoteDbFromBytes(remoteDbFileBytes(model, settings), back, loaded).status, Status::Loaded);
+        ASSERT_EQ(back.size(), 2);
+        EXPECT_EQ(back.entry(0).userName, value);
+        EXPECT_EQ(back.entry(0).password, value);
+        EXPECT_EQ(back.entry(1).userName, "u" + value);
+        EXPECT_EQ(back.entry(1).password, value + "p");
+        EXPECT_EQ(loaded.startupPassword, value);
+        // A second round changes nothing: the file is stable.
+        EXPECT_EQ(remoteDbXml(back, loaded), remoteDbXml(model, settings));
+    }
+
+    // What the file holds for "abc " and " a": the text as before, the blank in a section of its own.
+    HostList model;
+    model.append({{"127.0.0.1", "admin", "", "abc "}});
+    ConnectionSettings settings = defaults();
+    settings.startupPassword = " a";
+    const QString xml = decodeGb18030(remoteDbXml(model, settings)).text;
+    EXPECT_TRUE(
+        xml.contains(QStringLiteral("<username1>admin</username1>\r\n\t<password1>abc<![CDATA[ ]]></password1>")))
+        << xml.toStdString();
+    EXPECT_TRUE(xml.contains(QStringLiteral("<启动密码><![CDATA[ ]]>a</启动密码>"))) << xml.toStdString();
 }
 
 TEST(RemoteDb, ReaderRules) {

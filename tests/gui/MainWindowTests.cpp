@@ -303,7 +303,10 @@ TEST_F(ShellTest, MenusStandInOrderAndHelpCommandsShowTheirTexts) {
              "本程序不操作注册表，不进行网络上传通讯，只调用系统"
              "自带mstsc可内网使用\r\n3.程序正常关闭才会写出Remote.db配置文件，请勿结束进程，以免数据不保存")},
         {QStringLiteral("联系作者找回启动密码"),
-         QStringLiteral("如您忘记密码，请把程序配置文件Remote.db，发送邮件致:support@hostrune.invalid\r\nby_Tavrel")},
+         QStringLiteral(
+             "如您忘记启动密码：请先退出本程序，然后以同一系统用户在终端运行\r\n\r\n"
+             "hostrune --reset-startup-password\r\n\r\n"
+             "按提示输入 y 确认后即取消启动密码，主机和其他设置保持不变，再次启动程序即可进入。\r\nby_Tavrel")},
     };
     for (const auto& [command, text] : texts) {
         m_prompts.clear();

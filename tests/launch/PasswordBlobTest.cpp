@@ -236,3 +236,21 @@ TEST(SystemProtection, MakePasswordBlobHasTheDocumentedForm) {
     ASSERT_TRUE(back.has_value()) << error.toStdString();
     EXPECT_EQ(*back, u"Secret"_qs);
 }
+
+// A failure is worded in Chinese to its end: the reason of the system call included, never the C library's English.
+TEST(SystemProtection, ReasonsAreChineseToTheEnd) {
+    QTemporaryDir home;
+    const QString notAFolder = home.filePath(u"config"_qs);
+    QFile file(notAFolder);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)); // the configuration "folder" is a file
+    file.close();
+    const platform::Bytes block(512, 7);
+    platform::Bytes blob;
+    std::string error;
+    const std::string keys = (notAFolder + u"/keys"_qs).toStdString();
+    ASSERT_FALSE(platform::protectData(block, keys, blob, error));
+    const QString reason = QString::fromStdString(error).remove(QString::fromStdString(keys));
+    EXPECT_TRUE(reason.contains(u"不是文件夹"_qs)) << error;
+    static const QRegularExpression word(u"[A-Za-z]{2,}"_qs);
+    EXPECT_FALSE(reason.contains(word)) << error;
+}

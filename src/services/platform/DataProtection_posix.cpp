@@ -2,6 +2,7 @@
 // libsodium) with a random 32-byte key that belongs to the user and sits in a folder only the user can
 // reach. A blob is the 24-byte nonce followed by the sealed data with its 16-byte tag.
 
+#include "services/SystemErrorText.h"
 #include "services/platform/LaunchPlatform.h"
 #include "services/platform/PosixFiles.h"
 
@@ -29,21 +30,21 @@ KeyRead readKeyFile(const std::string& path, Bytes& key, std::string& error) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         const int openError = errno;
-        error = "cannot open key file " + path + ": " + std::strerror(openError);
+        error = "无法打开密钥文件 " + path + "：" + systemErrorText(openError);
         return openError == ENOENT ? KeyRead::Missing : KeyRead::Unusable;
     }
     struct stat st {};
     bool ok = ::fstat(fd, &st) == 0;
     if (ok && (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || (st.st_mode & 077) != 0 ||
                st.st_size != crypto_secretbox_KEYBYTES)) {
-        error = "key file " + path + " is not a private 32-byte file of this user";
+        error = "密钥文件 " + path + " 不是本用户私有的 32 字节文件";
         ok = false;
     }
     if (ok) {
         key.assign(crypto_secretbox_KEYBYTES, 0);
         ok = readFully(fd, key.data(), key.size());
         if (!ok) {
-            error = "cannot read key file " + path;
+            error = "无法读取密钥文件 " + path;
         }
     }
     ::close(fd);
@@ -64,7 +65,7 @@ bool placeNewKey(const std::string& folder, const std::string& path, KeyPlacing 
     std::string temp = folder + "/.key-XXXXXX";
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC); // mode 0600
     if (fd < 0) {
-        error = "cannot create key file in " + folder + ": " + std::strerror(errno);
+        error = "无法在 " + folder + " 中创建密钥文件：" + systemErrorText(errno);
         return false;
     }
     Bytes fresh(crypto_secretbox_KEYBYTES);
@@ -74,7 +75,7 @@ bool placeNewKey(const std::string& folder, const std::string& path, KeyPlacing 
     ::close(fd);
     if (!written) {
         ::unlink(temp.c_str());
-        error = "cannot write key file in " + folder;
+        error = "无法在 " + folder + " 中写入密钥文件";
         return false;
     }
     int placed = 0;
@@ -84,13 +85,13 @@ bool placeNewKey(const std::string& folder, const std::string& path, KeyPlacing 
         placeError = errno;
         ::unlink(temp.c_str());
         if (placed != 0 && placeError != EEXIST) {
-            error = "cannot store key file " + path + ": " + std::strerror(placeError);
+            error = "无法保存密钥文件 " + path + "：" + systemErrorText(placeError);
             return false;
         }
     } else if (::rename(temp.c_str(), path.c_str()) != 0) {
         placeError = errno;
         ::unlink(temp.c_str());
-        error = "cannot replace the damaged key file " + path + ": " + std::strerror(placeError);
+        error = "无法替换损坏的密钥文件 " + path + "：" + systemErrorText(placeError);
         return false;
     }
     return readKeyFile(path, key, error) == KeyRead::Good;
@@ -103,11 +104,11 @@ enum class KeyUse {
 
 bool userKey(const std::string& keyFolder, KeyUse use, Bytes& key, std::string& error) {
     if (sodium_init() < 0) {
-        error = "libsodium cannot start";
+        error = "加密库 libsodium 无法初始化";
         return false;
     }
     if (keyFolder.empty()) {
-        error = "no configuration folder for the key";
+        error = "没有存放密钥的配置文件夹";
         return false;
     }
     std::lock_guard lock(g_keyMutex);
@@ -146,7 +147,7 @@ bool protectData(const Bytes& data, const std::string& keyFolder, Bytes& blob, s
 
 bool unprotectData(const Bytes& blob, const std::string& keyFolder, Bytes& data, std::string& error) {
     if (blob.size() < crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES) {
-        error = "protected data is too short";
+        error = "受保护的数据不完整";
         return false;
     }
     Bytes key;
@@ -160,7 +161,7 @@ bool unprotectData(const Bytes& blob, const std::string& keyFolder, Bytes& data,
     sodium_memzero(key.data(), key.size());
     if (!ok) {
         data.clear();
-        error = "protected data was altered or made with another key";
+        error = "受保护的数据已被改动，或是用其他密钥生成的";
     }
     return ok;
 }

@@ -13,7 +13,7 @@ bool protectData(const Bytes& data, const std::string& /*keyFolder*/, Bytes& blo
     DATA_BLOB out{0, nullptr};
     const BOOL ok = ::CryptProtectData(&in, L"psw", nullptr, nullptr, nullptr, 0, &out);
     if (!ok || !out.pbData) {
-        error = "CryptProtectData: " + systemMessage(::GetLastError());
+        error = "无法保护数据：" + systemMessage(::GetLastError());
         blob.clear();
         return false;
     }
@@ -26,7 +26,7 @@ bool unprotectData(const Bytes& blob, const std::string& /*keyFolder*/, Bytes& d
     DATA_BLOB in{static_cast<DWORD>(blob.size()), const_cast<BYTE*>(blob.data())};
     DATA_BLOB out{0, nullptr};
     if (!::CryptUnprotectData(&in, nullptr, nullptr, nullptr, nullptr, 0, &out) || !out.pbData) {
-        error = "CryptUnprotectData: " + systemMessage(::GetLastError());
+        error = "无法取出受保护的数据：" + systemMessage(::GetLastError());
         data.clear();
         return false;
     }

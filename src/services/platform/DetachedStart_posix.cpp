@@ -1,6 +1,7 @@
 // Starting a program that outlives its starter: double fork into a new session, with exec failures
 // carried back on a pipe.
 
+#include "services/SystemErrorText.h"
 #include "services/platform/PosixProcess.h"
 
 #include <cerrno>
@@ -28,12 +29,12 @@ bool startDetached(const std::string& program, const std::vector<std::string>& a
 
     int errorPipe[2];
     if (::pipe2(errorPipe, O_CLOEXEC) != 0) {
-        error = std::string("pipe: ") + std::strerror(errno);
+        error = std::string("无法创建管道：") + systemErrorText(errno);
         return false;
     }
     const pid_t child = ::fork();
     if (child < 0) {
-        error = std::string("fork: ") + std::strerror(errno);
+        error = std::string("无法创建进程：") + systemErrorText(errno);
         ::close(errorPipe[0]);
         ::close(errorPipe[1]);
         return false;
@@ -80,7 +81,7 @@ bool startDetached(const std::string& program, const std::vector<std::string>& a
     while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
     }
     if (got == static_cast<ssize_t>(sizeof execError)) {
-        error = program + ": " + std::strerror(execError);
+        error = "无法运行 " + program + "：" + systemErrorText(execError);
         return false;
     }
     return true;

@@ -33,14 +33,14 @@ bool writeOwnerOnlyFile(const std::string& path, const std::string& bytes, std::
     const HANDLE file =
         ::CreateFileW(toWide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
-        error = "cannot write " + path + ": " + systemMessage(::GetLastError());
+        error = "无法写入 " + path + "：" + systemMessage(::GetLastError());
         return false;
     }
     DWORD written = 0;
     const BOOL ok =
         bytes.empty() || ::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
     if (!ok || written != bytes.size()) {
-        error = "cannot write " + path + ": " + systemMessage(::GetLastError());
+        error = "无法写入 " + path + "：" + systemMessage(::GetLastError());
     }
     ::CloseHandle(file);
     return ok && written == bytes.size();

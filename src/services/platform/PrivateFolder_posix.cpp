@@ -1,6 +1,7 @@
 // Private folders and owner-only files on POSIX systems: made without following links and refused when
 // another user could have planted or can reach them.
 
+#include "services/SystemErrorText.h"
 #include "services/platform/LaunchPlatform.h"
 #include "services/platform/PosixFiles.h"
 
@@ -36,12 +37,12 @@ std::string octalMode(mode_t mode) {
 
 bool ensurePrivateFolder(const std::string& path, std::string& error, FolderModeRepair repair) {
     if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
-        error = "无法创建文件夹 " + path + "：" + std::strerror(errno);
+        error = "无法创建文件夹 " + path + "：" + systemErrorText(errno);
         return false;
     }
     struct stat found {};
     if (::lstat(path.c_str(), &found) != 0) {
-        error = "无法检查文件夹 " + path + "：" + std::strerror(errno);
+        error = "无法检查文件夹 " + path + "：" + systemErrorText(errno);
         return false;
     }
     if (S_ISLNK(found.st_mode)) {
@@ -59,7 +60,7 @@ bool ensurePrivateFolder(const std::string& path, std::string& error, FolderMode
     }
     const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
-        error = "无法打开文件夹 " + path + "：" + std::strerror(errno);
+        error = "无法打开文件夹 " + path + "：" + systemErrorText(errno);
         return false;
     }
     struct stat st {};
@@ -115,7 +116,7 @@ bool prepareConnectionFolder(const std::string& temporaryFolder, std::string& fo
     }
     name += "hostrune-XXXXXX";
     if (::mkdtemp(name.data()) == nullptr) {
-        error = "无法在 " + temporaryFolder + " 中创建私有文件夹：" + std::strerror(errno);
+        error = "无法在 " + temporaryFolder + " 中创建私有文件夹：" + systemErrorText(errno);
         return false;
     }
     made = name;
@@ -127,21 +128,21 @@ bool prepareConnectionFolder(const std::string& temporaryFolder, std::string& fo
 bool writeOwnerOnlyFile(const std::string& path, const std::string& bytes, std::string& error) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) {
-        error = "cannot write " + path + ": " + std::strerror(errno);
+        error = "无法写入 " + path + "：" + systemErrorText(errno);
         return false;
     }
     struct stat st {};
     bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
     if (!ok) {
-        error = path + " is not a file of this user";
+        error = path + " 不是本用户的文件";
     }
     ok = ok && ::fchmod(fd, 0600) == 0;
     if (ok && !writeFully(fd, bytes.data(), bytes.size())) {
-        error = "cannot write " + path + ": " + std::strerror(errno);
+        error = "无法写入 " + path + "：" + systemErrorText(errno);
         ok = false;
     }
     if (::close(fd) != 0 && ok) {
-        error = "cannot write " + path + ": " + std::strerror(errno);
+        error = "无法写入 " + path + "：" + systemErrorText(errno);
         ok = false;
     }
     return ok;

@@ -33,12 +33,35 @@ inline std::string toUtf8(const std::wstring& wide) {
     return text;
 }
 
-// The system's text for an error code, without the trailing line break.
+// Why a system call failed, without a trailing line break: the common causes in the program's own words, others
+// in the system's Simplified Chinese text where that is installed, else by number. An English system text would
+// break the Chinese sentence it ends.
 inline std::string systemMessage(DWORD code) {
+    switch (code) {
+    case ERROR_ACCESS_DENIED:
+        return "没有权限";
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        return "磁盘空间已满";
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+        return "文件或文件夹不存在";
+    case ERROR_WRITE_PROTECT:
+        return "磁盘是写保护的";
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+        return "已有同名的文件";
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+        return "文件正在被使用";
+    default:
+        break;
+    }
     wchar_t* buffer = nullptr;
     const DWORD length =
         ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                         nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+                         nullptr, code, MAKELANGID(LANG_CHINESE_SIMPLIFIED, SUBLANG_CHINESE_SIMPLIFIED),
+                         reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
     std::wstring text = length && buffer ? std::wstring(buffer, length) : std::wstring();
     if (buffer) {
         ::LocalFree(buffer);
@@ -46,7 +69,7 @@ inline std::string systemMessage(DWORD code) {
     while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' ')) {
         text.pop_back();
     }
-    return text.empty() ? "error " + std::to_string(code) : toUtf8(text);
+    return text.empty() ? "系统错误（错误号 " + std::to_string(code) + "）" : toUtf8(text);
 }
 
 } // namespace hostrune::platform
