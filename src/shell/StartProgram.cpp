@@ -213,9 +213,6 @@ int startProgram(int argc, char** argv, const std::function<void(MainWindow&)>& 
         setPrompts(nullptr);
         return handedOver >= 0 ? handedOver : 0;
     }
-        setPrompts(nullptr);
-        return 0;
-    }
 
     // Connected before the window is made: a start during the start-up password brings that question forward.
     QObject::connect(&instance, &SingleInstance::wakeRequested, &application, [] {
