@@ -7,6 +7,7 @@
 #include <QByteArrayView>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -23,6 +24,8 @@ struct RemoteDbLoadResult {
     Status status = Status::Missing;
     int hostCount = 0;
     QString setAsidePath; // where an unreadable file now lives (empty when it could not be moved)
+    // Unreadable because the document does not match the file's check value: damaged after it was written.
+    bool damaged = false;
     // Set when the file was a link planted by another user: it is set aside unread, never followed.
     std::optional<uint> foreignLinkOwner;
 };
@@ -44,9 +47,13 @@ QByteArray remoteDbFileBytes(const HostList& model, const ConnectionSettings& se
 // that the next save cannot overwrite the user's hosts with an empty list. A link owned by neither this user
 // nor the administrator (someone else's, in a folder others may write) is treated the same way without being read.
 RemoteDbLoadResult loadRemoteDb(const QString& path, HostList& model, ConnectionSettings& settings);
-// Rewrites the file whole and atomically from the rows (columns 0, 1 and 3) and the saved settings The file it
-// replaces is kept as "<path>.bak" (owner-only, itself replaced atomically) unless the content is unchanged.
+// Rewrites the file whole and atomically from the rows (columns 0, 1 and 3) and the saved settings. Unless the content
+// is unchanged, the file it replaces is kept as "<path>.bak", the one before that as ".bak2" and the one before that
+// as ".bak3" (owner-only; the oldest is dropped).
 // A link of someone else's planted since the load is set aside first, so the save never writes through it.
 RemoteDbSaveResult saveRemoteDb(const QString& path, const HostList& model, const ConnectionSettings& settings);
+
+// The backups a save keeps of `path`, newest first: "<path>.bak", ".bak2", ".bak3".
+QStringList remoteDbBackupPaths(const QString& path);
 
 } // namespace hostrune
