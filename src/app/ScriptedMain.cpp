@@ -5,16 +5,25 @@
 //   HOSTRUNE_TRIGGER=<caption> runs that menu command half a second after the window is up
 //   HOSTRUNE_MESSAGES=ok|cancel prints every message box as "message <text>" (line breaks as "\n") instead of
 //                              showing it, and answers it with that button
+//   HOSTRUNE_ADD_HOST=<address>/<user>/<password> then adds that host through the add window, as a person would
+//                             (types the three boxes, confirms), and prints "added"
+//   HOSTRUNE_TYPE_HOST=<address>/<user>/<password> then opens the add window again, types that host and leaves the
+//                             window open unconfirmed; prints "typed"
 
 #include "shell/MainWindow.h"
 #include "shell/StartProgram.h"
 #include "ui/WidgetPrompts.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDateTime>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTimer>
 #include <QWindow>
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -54,6 +63,44 @@ private:
     int m_answer;
 };
 
+void say(const char* word) {
+    std::printf("%s\n", word);
+    std::fflush(stdout);
+}
+
+// Opens "添加主机" and, once its window is up, types `host` ("address/user/password") into it; confirms it when
+// `confirm`. Runs `done` once the host is typed (confirmed: after the window has closed).
+void addHostByHand(hostrune::MainWindow& window, const QString& host, bool confirm, const std::function<void()>& done) {
+    const QStringList fields = host.split(QLatin1Char('/'));
+    QTimer::singleShot(100, &window, [&window, fields, confirm, done] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog || dialog->objectName() != QLatin1String("AddHostWindow")) {
+            say("no add window");
+            return;
+        }
+        const char* boxes[] = {"编辑框1", "编辑框2", "编辑框3"};
+        for (int i = 0; i < 3; ++i) {
+            if (auto* edit = dialog->findChild<QLineEdit*>(QString::fromUtf8(boxes[i]))) {
+                edit->setText(fields.value(i));
+            }
+        }
+        if (confirm) {
+            if (auto* button = dialog->findChild<QPushButton*>(QStringLiteral("按钮1"))) {
+                button->click();
+            }
+        } else {
+            done();
+        }
+    });
+    if (auto* action = window.findChild<QAction*>(QStringLiteral("添加主机"))) {
+        // Returns once the add window has closed.
+        action->trigger();
+        if (confirm) {
+            done();
+        }
+    }
+}
+
 void attachHooks(hostrune::MainWindow& window) {
     if (qEnvironmentVariable("HOSTRUNE_REPORT_SHOWN") == QLatin1String("1") && window.windowHandle()) {
         // The window may already be exposed on platforms that map it synchronously.
@@ -68,6 +115,18 @@ void attachHooks(hostrune::MainWindow& window) {
         QTimer::singleShot(500, &window, [&window, command] {
             if (auto* action = window.findChild<QAction*>(command)) {
                 action->trigger();
+            }
+        });
+    }
+    const QString added = qEnvironmentVariable("HOSTRUNE_ADD_HOST");
+    const QString typed = qEnvironmentVariable("HOSTRUNE_TYPE_HOST");
+    if (!added.isEmpty() || !typed.isEmpty()) {
+        QTimer::singleShot(500, &window, [&window, added, typed] {
+            if (!added.isEmpty()) {
+                addHostByHand(window, added, true, [] { say("added"); });
+            }
+            if (!typed.isEmpty()) {
+                addHostByHand(window, typed, false, [] { say("typed"); });
             }
         });
     }

@@ -1,7 +1,10 @@
 #include "core/HostStore.h"
 
 #include "core/RemoteDb.h"
+#include "services/FileIo.h"
 #include "services/Paths.h"
+
+#include <QFileInfo>
 
 namespace hostrune {
 
@@ -25,12 +28,7 @@ HostStoreLoad HostStore::load() {
     applySettingsDefaults(m_settings);
     HostList stored;
     const RemoteDbLoadResult loaded = loadRemoteDb(m_location.loadPath, stored, m_settings);
-    if (!stored.isEmpty()) {
-        const int first = m_hosts.size();
-        emit rowsAboutToBeLoaded(first, first + stored.size() - 1);
-        m_hosts.append(stored.entries());
-        emit rowsLoaded();
-    }
+    appendLoaded(stored);
 
     HostStoreLoad outcome;
     outcome.loadPath = m_location.loadPath;
@@ -45,10 +43,17 @@ HostStoreLoad HostStore::load() {
         outcome.savesGoElsewhere = m_location.savedElsewhere;
         break;
     case RemoteDbLoadResult::Status::Unreadable:
-        outcome.result =
-            loaded.setAsidePath.isEmpty() ? HostStoreLoad::Result::Stuck : HostStoreLoad::Result::SetAside;
+        outcome.result = loaded.setAsidePath.isEmpty() ? HostStoreLoad::Result::Stuck : HostStoreLoad::Result::SetAside;
         outcome.setAsidePath = loaded.setAsidePath;
         outcome.foreignLinkOwner = loaded.foreignLinkOwner;
+        outcome.damaged = loaded.damaged;
+        if (loaded.damaged) {
+            for (const QString& backup : remoteDbBackupPaths(m_location.loadPath)) {
+                if (QFileInfo(backup).isFile()) {
+                    outcome.backups << backup;
+                }
+            }
+        }
         // Saves elsewhere cannot replace it; only a save over it must wait.
         outcome.blocksSaves =
             outcome.result == HostStoreLoad::Result::Stuck && m_location.loadPath == m_location.savePath;
@@ -57,6 +62,34 @@ HostStoreLoad HostStore::load() {
     m_blocked = outcome.blocksSaves;
     markSaved(m_generation, m_settings);
     return outcome;
+}
+
+void HostStore::appendLoaded(const HostList& stored) {
+    if (stored.isEmpty()) {
+        return;
+    }
+    const int first = m_hosts.size();
+    emit rowsAboutToBeLoaded(first, first + stored.size() - 1);
+    m_hosts.append(stored.entries());
+    emit rowsLoaded();
+}
+
+std::optional<int> HostStore::loadBackup(const QString& path) {
+    const std::optional<QByteArray> bytes = readWholeFile(path);
+    if (!bytes) {
+        return std::nullopt;
+    }
+    HostList stored;
+    ConnectionSettings settings = m_settings;
+    applySettingsDefaults(settings);
+    const RemoteDbLoadResult loaded = loadRemoteDbFromBytes(*bytes, stored, settings);
+    if (loaded.status != RemoteDbLoadResult::Status::Loaded) {
+        return std::nullopt;
+    }
+    m_settings = settings;
+    appendLoaded(stored);
+    markModified();
+    return loaded.hostCount;
 }
 
 bool HostStore::isModified() const {

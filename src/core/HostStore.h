@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace hostrune {
@@ -23,6 +24,10 @@ struct HostStoreLoad {
     QString setAsidePath; // SetAside: where the old file now lives
     // SetAside or Stuck: the file was a link owned by this other user; it was never read.
     std::optional<uint> foreignLinkOwner;
+    // SetAside or Stuck because the file no longer matches its check value (damaged after it was written); the
+    // backups there are, newest first, to offer instead (loadBackup).
+    bool damaged = false;
+    QStringList backups;
     // Stuck where saves go: to protect the hosts in it, no save replaces it during this run (such a save is Refused).
     bool blocksSaves = false;
     // Loaded from a file that cannot be written; saves go to savePath from now on (the person is told once).
@@ -77,6 +82,10 @@ public:
     // (see loadRemoteDb), so that no save can overwrite the user's hosts with an empty list. Afterwards nothing
     // counts as changed.
     HostStoreLoad load();
+    // After a load that found the file unreadable: takes the hosts and the saved settings from the backup at `path`
+    // instead, which stays as it is. The rows count as changed, since the file saves go to does not hold them. The
+    // number of hosts, or nothing (and nothing changed) when the backup does not read either.
+    std::optional<int> loadBackup(const QString& path);
 
     // Whether the hosts or the saved settings changed since the load or the last save to savePath. The hosts count
     // as changed once markModified was called; the settings when their saved values differ.
@@ -114,6 +123,8 @@ signals:
     void rowsLoaded();
 
 private:
+    // Appends rows read from a file, announced to the model.
+    void appendLoaded(const HostList& stored);
     HostStoreSave saveTo(const QString& path);
     bool refuses(const QString& path) const;
     void markSaved(quint64 generation, const ConnectionSettings& settings);

@@ -30,15 +30,25 @@ QString timestampedAsideName(const QString& path) {
     return candidate;
 }
 
-// The file as it was before this save becomes "Remote.db.bak", the way back from a bad edit or a damaged file.
-// A save that changes nothing leaves the copy alone, so that saving twice does not make it equal to the file.
-// Failing to keep it does not stop the save: the hosts in memory matter more.
+// The file as it was before this save becomes "Remote.db.bak", the way back from a bad edit or a damaged file; the
+// older copies move one place down (".bak2", ".bak3"), so a damage noticed only after a save or two can still be
+// undone. A save that changes nothing leaves the copies alone, so that saving twice does not make one equal to the
+// file. Failing to keep them does not stop the save: the hosts in memory matter more.
 void keepPreviousCopy(const QString& path, const QByteArray& newBytes) {
     const std::optional<QByteArray> previous = readWholeFile(path);
     if (!previous || *previous == newBytes) {
         return;
     }
-    writeFileAtomic(path + QStringLiteral(".bak"), *previous, FileAccess::OwnerOnly);
+    const QStringList backups = remoteDbBackupPaths(path);
+    for (qsizetype i = backups.size() - 1; i > 0; --i) {
+        const QFileInfo older(backups[i - 1]);
+        if (older.isFile() && !older.isSymLink()) {
+            // Moved, not copied: each copy keeps the owner-only mode it was written with.
+            QFile::remove(backups[i]);
+            QDir().rename(backups[i - 1], backups[i]);
+        }
+    }
+    writeFileAtomic(backups.front(), *previous, FileAccess::OwnerOnly);
 }
 
 // The owner of `path` when it is a link that neither this user nor the administrator made. In a folder others
@@ -72,6 +82,11 @@ RemoteDbLoadResult loadRemoteDbFromBytes(QByteArrayView fileBytes, HostList& hos
     RemoteDbLoadResult result;
     RemoteDbFileContent content = readRemoteDbFileForm(fileBytes);
     if (content.kind == RemoteDbFileContent::Kind::Blank) {
+        return result;
+    }
+    if (content.kind == RemoteDbFileContent::Kind::Damaged) {
+        result.status = RemoteDbLoadResult::Status::Unreadable;
+        result.damaged = true;
         return result;
     }
     if (content.kind == RemoteDbFileContent::Kind::Broken ||
@@ -147,6 +162,10 @@ RemoteDbSaveResult saveRemoteDb(const QString& path, const HostList& hosts, cons
     }
     result.ok = true;
     return result;
+}
+
+QStringList remoteDbBackupPaths(const QString& path) {
+    return {path + QStringLiteral(".bak"), path + QStringLiteral(".bak2"), path + QStringLiteral(".bak3")};
 }
 
 } // namespace hostrune

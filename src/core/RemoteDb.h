@@ -7,6 +7,7 @@
 #include <QByteArrayView>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -23,6 +24,8 @@ struct RemoteDbLoadResult {
     Status status = Status::Missing;
     int hostCount = 0;
     QString setAsidePath; // where an unreadable file now lives (empty when it could not be moved)
+    // Unreadable because the document does not match the file's check value: damaged after it was written.
+    bool damaged = false;
     // Set when the file was a link planted by another user: it is set aside unread, never followed.
     std::optional<uint> foreignLinkOwner;
 };
@@ -49,9 +52,13 @@ RemoteDbLoadResult loadRemoteDb(const QString& path, HostList& model, Connection
 // loader reads through a non-waiting open anyway) and the start refuses it. A link planted by another user does not
 // count here: the loader sets it aside unread.
 bool isRemoteDbNotAFile(const QString& path);
-// Rewrites the file whole and atomically from the rows (columns 0, 1 and 3) and the saved settings The file it
-// replaces is kept as "<path>.bak" (owner-only, itself replaced atomically) unless the content is unchanged.
+// Rewrites the file whole and atomically from the rows (columns 0, 1 and 3) and the saved settings. Unless the content
+// is unchanged, the file it replaces is kept as "<path>.bak", the one before that as ".bak2" and the one before that
+// as ".bak3" (owner-only; the oldest is dropped).
 // A link of someone else's planted since the load is set aside first, so the save never writes through it.
 RemoteDbSaveResult saveRemoteDb(const QString& path, const HostList& model, const ConnectionSettings& settings);
+
+// The backups a save keeps of `path`, newest first: "<path>.bak", ".bak2", ".bak3".
+QStringList remoteDbBackupPaths(const QString& path);
 
 } // namespace hostrune

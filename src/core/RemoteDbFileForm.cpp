@@ -1,8 +1,10 @@
 #include "core/RemoteDbFileForm.h"
 
 #include "core/Cipher.h"
+#include "services/Gb18030.h"
 #include "services/IniFile.h"
 
+#include <QCryptographicHash>
 #include <QString>
 
 namespace hostrune {
@@ -13,6 +15,8 @@ namespace {
 const QByteArray kCipherKey = QByteArrayLiteral("MoxRudo47392");
 const QString kSection = QStringLiteral("配置信息");
 const QString kValueKey = QStringLiteral("主机参数");
+// Readers that know only the value key pass over this one.
+const QString kCheckKey = QStringLiteral("校验");
 
 } // namespace
 
@@ -22,12 +26,21 @@ QByteArray remoteDbFileForm(QByteArrayView document) {
     // text of twice its size.
     static const QByteArray empty = buildSingleValueIni(kSection, kValueKey, QString());
     static const QByteArray head = empty.chopped(2);
+    static const QByteArray checkKey = encodeGb18030(kCheckKey) + '=';
+    const QByteArray check = remoteDbCheckValue(document);
     QByteArray file;
-    file.reserve(head.size() + hex.size() + 2);
+    file.reserve(head.size() + hex.size() + checkKey.size() + check.size() + 4);
     file += head;
     file += hex;
     file += "\r\n";
+    file += checkKey;
+    file += check;
+    file += "\r\n";
     return file;
+}
+
+QByteArray remoteDbCheckValue(QByteArrayView document) {
+    return QCryptographicHash::hash(document, QCryptographicHash::Sha256).toHex();
 }
 
 RemoteDbFileContent readRemoteDbFileForm(QByteArrayView fileBytes) {
@@ -41,8 +54,13 @@ RemoteDbFileContent readRemoteDbFileForm(QByteArrayView fileBytes) {
         }
         return content;
     }
-    content.kind = RemoteDbFileContent::Kind::Document;
     content.document = decryptFromHex(value, kCipherKey);
+    const QByteArrayView check = readIniValueBytes(fileBytes, kSection, kCheckKey);
+    const bool damaged = !check.isEmpty() && check.toByteArray().toLower() != remoteDbCheckValue(content.document);
+    content.kind = damaged ? RemoteDbFileContent::Kind::Damaged : RemoteDbFileContent::Kind::Document;
+    if (damaged) {
+        content.document.clear();
+    }
     return content;
 }
 

@@ -258,7 +258,7 @@ bool MainWindow::initMainWindow() {
     m_hostList->setSortingEnabled(true);
 
     m_importFolder = desktopFolder();
-    tellLoadOutcome(m_store->load());
+    loadTelling(*m_store);
 
     if (!checkStartupPassword(m_settings)) {
         destroyWindow();

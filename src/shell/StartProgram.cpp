@@ -6,6 +6,7 @@
 #include "services/ProcessSetup.h"
 #include "shell/CommandLine.h"
 #include "shell/MainWindow.h"
+#include "shell/ProgramEnd.h"
 #include "shell/SingleInstance.h"
 #include "shell/Skin.h"
 #include "ui/Prompts.h"
@@ -170,6 +171,8 @@ int startProgram(int argc, char** argv, const std::function<void(MainWindow&)>& 
     QApplication::setApplicationName(QStringLiteral("Hostrune"));
     // Hiding in the tray and closing a message box must not end the program; only the main window does.
     QApplication::setQuitOnLastWindowClosed(false);
+    // A signal, the session's end or the display going away ends the run the ordinary way, saving the hosts.
+    auto* end = new ProgramEnd(application);
 
     QTranslator standardTexts;
     if (standardTexts.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
@@ -245,6 +248,7 @@ int startProgram(int argc, char** argv, const std::function<void(MainWindow&)>& 
     QPointer<MainWindow> window = loadMainWindow(settings, location);
     int result = 0;
     if (window) {
+        end->watchStore(window->store());
         if (onWindowLoaded) {
             onWindowLoaded(*window);
         }

@@ -2,7 +2,9 @@
 
 #include "ui/Prompts.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 
 namespace hostrune {
 
@@ -11,11 +13,12 @@ QStringList loadMessages(const HostStoreLoad& load) {
     if (load.result == HostStoreLoad::Result::SetAside || load.result == HostStoreLoad::Result::Stuck) {
         const QString where = load.blocksSaves ? QStringLiteral("它无法移开；为保护其中的主机，本次运行不会覆盖它。")
                                                : QStringLiteral("原文件已另存为：\r\n") + load.setAsidePath;
-        const QString what = load.foreignLinkOwner
-                                 ? QStringLiteral("配置文件Remote.db是其他用户（uid "
-                                                  "%1）放置的链接，不会读取或写入它指向的文件，本次以空列表启动。\r\n")
-                                       .arg(*load.foreignLinkOwner)
-                                 : QStringLiteral("配置文件Remote.db无法读取，本次以空列表启动。\r\n");
+        const QString what =
+            load.foreignLinkOwner ? QStringLiteral("配置文件Remote.db是其他用户（uid "
+                                                   "%1）放置的链接，不会读取或写入它指向的文件，本次以空列表启动。\r\n")
+                                        .arg(*load.foreignLinkOwner)
+            : load.damaged ? QStringLiteral("配置文件Remote.db已损坏（校验值不符），本次以空列表启动。\r\n")
+                           : QStringLiteral("配置文件Remote.db无法读取，本次以空列表启动。\r\n");
         messages << what + where;
     }
     if (load.savesGoElsewhere) {
@@ -32,10 +35,41 @@ QString saveFailureText(const HostStoreSave& saved) {
     return QStringLiteral("保存失败：") + reason + QStringLiteral("\r\n") + QDir::toNativeSeparators(saved.path);
 }
 
+QString backupOffer(const HostStoreLoad& load, const QString& backup) {
+    const QString written = QFileInfo(backup).lastModified().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return QStringLiteral("配置文件Remote.db已损坏（校验值不符），原文件已另存为：\r\n%1\r\n\r\n"
+                          "是否改为载入备份：\r\n%2\r\n（保存于%3）\r\n确定：载入这个备份；取消：以空列表启动。")
+        .arg(QDir::toNativeSeparators(load.setAsidePath), QDir::toNativeSeparators(backup), written);
+}
+
 void tellLoadOutcome(const HostStoreLoad& load) {
     for (const QString& message : loadMessages(load)) {
         prompts().messageBox(message, Prompts::Buttons::Ok);
     }
+}
+
+void loadTelling(HostStore& store) {
+    const HostStoreLoad load = store.load();
+    if (!load.damaged || load.backups.isEmpty() || load.setAsidePath.isEmpty()) {
+        tellLoadOutcome(load);
+        return;
+    }
+    // Newest first; a backup that does not read either leads to the next one.
+    for (const QString& backup : load.backups) {
+        if (prompts().messageBox(backupOffer(load, backup), Prompts::Buttons::OkCancel) != Prompts::Ok) {
+            return;
+        }
+        if (const std::optional<int> hosts = store.loadBackup(backup)) {
+            prompts().messageBox(QStringLiteral("已从备份载入%1台主机：\r\n%2\r\n下次保存时写入Remote.db。")
+                                     .arg(*hosts)
+                                     .arg(QDir::toNativeSeparators(backup)),
+                                 Prompts::Buttons::Ok);
+            return;
+        }
+        prompts().messageBox(QStringLiteral("备份也无法读取：\r\n") + QDir::toNativeSeparators(backup),
+                             Prompts::Buttons::Ok);
+    }
+    prompts().messageBox(QStringLiteral("没有能读取的备份，本次以空列表启动。"), Prompts::Buttons::Ok);
 }
 
 bool saveNowTelling(HostStore& store) {

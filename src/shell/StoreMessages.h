@@ -16,6 +16,11 @@ QString saveFailureText(const HostStoreSave& saved);
 
 // Shows what the load found.
 void tellLoadOutcome(const HostStoreLoad& load);
+// The question after a load that found Remote.db damaged: whether to load `backup` instead.
+QString backupOffer(const HostStoreLoad& load, const QString& backup);
+// Loads the store and shows what the load found. A damaged file (set aside) comes with the offer to load its newest
+// backup instead, then the next one if that one does not read either.
+void loadTelling(HostStore& store);
 // "立即保存": saves now and tells a failure. True when written.
 bool saveNowTelling(HostStore& store);
 // The save at exit. When it fails the person chooses: try again, save the hosts to another file, leave without

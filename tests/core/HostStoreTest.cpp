@@ -334,3 +334,46 @@ TEST_F(HostStoreTest, ASnapshotIsWrittenAsTakenAndLaterEditsStayUnsaved) {
 }
 
 } // namespace
+
+// A file damaged after it was written (its check value no longer matches) is set aside like any unreadable one,
+// with its backups offered newest first; the one chosen is loaded in its place and counts as not yet saved.
+TEST_F(HostStoreTest, ADamagedFileIsSetAsideAndItsBackupCanBeLoaded) {
+    writeDb(m_path, threeHosts().mid(0, 1));
+    writeDb(m_path, threeHosts().mid(0, 2));
+    writeDb(m_path, threeHosts(), QStringLiteral("锁"));
+    QByteArray damaged = readFile(m_path);
+    // One bit of the enciphered value: the document still reads, with another address.
+    const qsizetype at = damaged.indexOf(QByteArrayLiteral("=")) + 1 + 3 * 70;
+    damaged[at] = char(damaged[at] ^ 0x01);
+    writeFile(m_path, damaged);
+
+    HostStore store(m_settings, here());
+    const HostStoreLoad load = store.load();
+    EXPECT_EQ(load.result, Loaded::SetAside);
+    EXPECT_TRUE(load.damaged);
+    EXPECT_EQ(readFile(load.setAsidePath), damaged);
+    EXPECT_EQ(load.backups, (QStringList{m_path + QStringLiteral(".bak"), m_path + QStringLiteral(".bak2")}));
+    EXPECT_EQ(store.hosts().size(), 0);
+    EXPECT_FALSE(store.isModified());
+
+    int announced = 0;
+    QObject::connect(&store, &HostStore::rowsAboutToBeLoaded, [&] { ++announced; });
+    EXPECT_EQ(store.loadBackup(load.setAsidePath), std::nullopt) << "the damaged file itself does not load";
+    EXPECT_EQ(store.hosts().size(), 0);
+    EXPECT_EQ(store.loadBackup(load.backups.front()), 2);
+    EXPECT_EQ(announced, 1);
+    ASSERT_EQ(store.hosts().size(), 2);
+    EXPECT_EQ(store.hosts().entry(1).address, QStringLiteral("127.0.0.2"));
+    EXPECT_TRUE(store.isModified());
+    EXPECT_TRUE(store.save().ok());
+    EXPECT_EQ(rowsIn(m_path), 2);
+
+    // A file that fails to read for another reason offers nothing.
+    writeFile(m_path, QByteArrayLiteral("[配置信息]\r\n主机参数=zz\r\n"));
+    ConnectionSettings other;
+    HostStore again(other, here());
+    const HostStoreLoad unreadable = again.load();
+    EXPECT_EQ(unreadable.result, Loaded::SetAside);
+    EXPECT_FALSE(unreadable.damaged);
+    EXPECT_TRUE(unreadable.backups.isEmpty());
+}

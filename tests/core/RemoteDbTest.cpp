@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -80,6 +81,17 @@ QString dataFile(const char* name) {
     return QStringLiteral(HOSTRUNE_TEST_DATA "/") + QLatin1String(name);
 }
 
+// The document a stored file holds.
+QByteArray documentOf(const QByteArray& file) {
+    return decryptFromHex(readIniValueBytes(file, QStringLiteral("配置信息"), QStringLiteral("主机参数")), kKey);
+}
+
+// The line a save adds after the value: the SHA-256 of the document, as lower-case hex.
+QByteArray checkLine(const QByteArray& fileWithoutCheck) {
+    return encodeGb18030(QStringLiteral("校验=")) +
+           QCryptographicHash::hash(documentOf(fileWithoutCheck), QCryptographicHash::Sha256).toHex() + "\r\n";
+}
+
 } // namespace
 
 // Files written in the stored format load, and saving what was loaded writes them again byte for byte.
@@ -125,7 +137,8 @@ TEST(RemoteDb, ExistingFilesLoadAndSaveIdentically) {
         }
         const RemoteDbSaveResult saved = saveRemoteDb(path, model, settings);
         ASSERT_TRUE(saved.ok) << saved.error.toStdString();
-        EXPECT_EQ(readFile(path), original);
+        // The same bytes, followed by the check value line that a save adds.
+        EXPECT_EQ(readFile(path), original + checkLine(original));
     }
 }
 
@@ -141,15 +154,20 @@ TEST(RemoteDb, DocumentTextIsExact) {
                        "\r\n\t<启动密码/>\r\n</主机参数>");
     EXPECT_EQ(remoteDbXml(model, defaults()), encodeGb18030(expected));
 
-    // No hosts, defaults: 320 bytes of document, 960 characters of value, exactly two CR LF lines.
+    // No hosts, defaults: 320 bytes of document, 960 characters of value, then the check value: exactly three CR LF
+    // lines.
     HostList empty;
-    EXPECT_EQ(remoteDbXml(empty, defaults()).size(), 320);
+    const QByteArray document = remoteDbXml(empty, defaults());
+    EXPECT_EQ(document.size(), 320);
     const QByteArray file = remoteDbFileBytes(empty, defaults());
     const QByteArray head = encodeGb18030(QStringLiteral("[配置信息]\r\n主机参数="));
+    const QByteArray checkLine = encodeGb18030(QStringLiteral("校验=")) +
+                                 QCryptographicHash::hash(document, QCryptographicHash::Sha256).toHex() + "\r\n";
     ASSERT_TRUE(file.startsWith(head));
     ASSERT_TRUE(file.endsWith("\r\n"));
-    EXPECT_EQ(file.size() - head.size() - 2, 960);
-    EXPECT_EQ(file.count("\r\n"), 2);
+    ASSERT_TRUE(file.endsWith(checkLine));
+    EXPECT_EQ(file.size() - head.size() - 2 - checkLine.size(), 960);
+    EXPECT_EQ(file.count("\r\n"), 3);
 }
 
 TEST(RemoteDb, SaveAndLoadKeepTheRowsTheReaderSees) {
@@ -569,3 +587,104 @@ TEST(RemoteDb, APipeNamedRemoteDbIsRefusedWithoutWaiting) {
     EXPECT_TRUE(isRemoteDbNotAFile(dir.filePath("pipe-link.db")));
 }
 #endif
+
+// The check value: a file that carries it loads only when the document still matches it; a file without it (every
+// older file, and files written elsewhere) loads exactly as before.
+TEST(RemoteDb, TheCheckValueIsOptionalButHonoured) {
+    for (const QString& name : QDir(QStringLiteral(HOSTRUNE_TEST_DATA)).entryList({QStringLiteral("*.db")})) {
+        SCOPED_TRACE(name.toStdString());
+        const QByteArray original = readFile(dataFile(name.toLatin1().constData()));
+        ASSERT_FALSE(original.contains(encodeGb18030(QStringLiteral("校验"))));
+        QByteArray wrongCheck = original + checkLine(original);
+        wrongCheck[wrongCheck.size() - 3] = wrongCheck[wrongCheck.size() - 3] == '0' ? '1' : '0';
+        QByteArray upperCheck = original + checkLine(original).toUpper();
+        upperCheck.replace(encodeGb18030(QStringLiteral("校验=")).toUpper(), encodeGb18030(QStringLiteral("校验=")));
+
+        HostList asStored;
+        ConnectionSettings storedSettings = defaults();
+        const RemoteDbLoadResult plain = loadRemoteDbFromBytes(original, asStored, storedSettings);
+        ASSERT_EQ(plain.status, Status::Loaded);
+        EXPECT_FALSE(plain.damaged);
+        for (const QByteArray& matching : {original + checkLine(original), upperCheck}) {
+            HostList hosts;
+            ConnectionSettings settings = defaults();
+            const RemoteDbLoadResult loaded = loadRemoteDbFromBytes(matching, hosts, settings);
+            EXPECT_EQ(loaded.status, Status::Loaded);
+            EXPECT_EQ(describe(rowsOf(hosts)), describe(rowsOf(asStored)));
+            EXPECT_EQ(savedSettings(settings), savedSettings(storedSettings));
+        }
+        HostList none;
+        ConnectionSettings untouched = defaults();
+        const RemoteDbLoadResult damaged = loadRemoteDbFromBytes(wrongCheck, none, untouched);
+        EXPECT_EQ(damaged.status, Status::Unreadable);
+        EXPECT_TRUE(damaged.damaged);
+        EXPECT_EQ(none.size(), 0);
+        EXPECT_EQ(savedSettings(untouched), savedSettings(defaults()));
+    }
+}
+
+// Real bit flips over the enciphered value of a 5-host file, every 97th bit: each flipped file either does not
+// load or loads exactly the hosts that were saved (a hex digit that only changed its case). Without the check
+// value, about one flip in seven loaded a changed address, user name or password without a word.
+TEST(RemoteDb, FlippedBitsNeverLoadChangedHosts) {
+    HostList model;
+    for (int i = 1; i <= 5; ++i) {
+        model.append(HostEntry{QStringLiteral("127.0.0.%1:33%2").arg(i).arg(80 + i),
+                               QStringLiteral("user%1").arg(i),
+                               {},
+                               QStringLiteral("密码%1").arg(i)});
+    }
+    const QByteArray file = remoteDbFileBytes(model, defaults());
+    const qsizetype valueStart = file.indexOf('=') + 1;
+    const qsizetype valueEnd = file.indexOf("\r\n", valueStart);
+    int refused = 0;
+    int unchanged = 0;
+    for (qsizetype bit = valueStart * 8; bit < valueEnd * 8; bit += 97) {
+        QByteArray flipped = file;
+        flipped[bit / 8] = char(flipped[bit / 8] ^ (1 << (bit % 8)));
+        HostList hosts;
+        ConnectionSettings settings = defaults();
+        const RemoteDbLoadResult loaded = loadRemoteDbFromBytes(flipped, hosts, settings);
+        if (loaded.status != Status::Loaded) {
+            ++refused;
+            EXPECT_EQ(hosts.size(), 0);
+            continue;
+        }
+        ++unchanged;
+        EXPECT_EQ(describe(rowsOf(hosts)), describe(rowsOf(model))) << "bit " << bit;
+    }
+    EXPECT_GT(refused, 50);
+    EXPECT_GT(unchanged + refused, 60);
+}
+
+// Each save that changes the file moves the copies down: Remote.db.bak is the file before the last change, .bak2
+// and .bak3 the ones before that; the fourth-oldest is dropped. All of them for the owner only.
+TEST(RemoteDb, SavesKeepThreeGenerationsOfBackups) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Remote.db");
+    HostList model;
+    model.append(HostEntry{"127.0.0.1", "v0", {}, "pw"});
+    QList<QByteArray> versions;
+    for (int version = 0; version < 5; ++version) {
+        model.find(0)->userName = QStringLiteral("v%1").arg(version);
+        ASSERT_TRUE(saveRemoteDb(path, model, defaults()).ok);
+        versions << readFile(path);
+        // Saving the same list again moves nothing.
+        ASSERT_TRUE(saveRemoteDb(path, model, defaults()).ok);
+    }
+    const QStringList backups = remoteDbBackupPaths(path);
+    ASSERT_EQ(backups, (QStringList{path + ".bak", path + ".bak2", path + ".bak3"}));
+    EXPECT_EQ(readFile(backups[0]), versions[3]);
+    EXPECT_EQ(readFile(backups[1]), versions[2]);
+    EXPECT_EQ(readFile(backups[2]), versions[1]);
+    QStringList files = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+    files.sort();
+    EXPECT_EQ(files, (QStringList{"Remote.db", "Remote.db.bak", "Remote.db.bak2", "Remote.db.bak3"}));
+#if defined(Q_OS_UNIX)
+    for (const QString& backup : backups) {
+        struct stat info {};
+        ASSERT_EQ(::stat(QFile::encodeName(backup).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0600u) << backup.toStdString();
+    }
+#endif
+}
