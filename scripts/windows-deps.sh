@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds what the Windows program links (a static Qt, libcurl with Schannel, pugixml) with mingw-w64, from
 # Debian's own source packages, once: the result is kept in the user's cache folder under a key made of the
-# source versions and this script's text (its options), and reused while its stamp is there.
+# source versions and the options below, and reused while its stamp is there.
 # Prints the prefix on its last line. Needs root (or sudo) the first time, for apt.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -10,17 +10,36 @@ sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
 export DEBIAN_FRONTEND=noninteractive
 
+# The options of this build, named by hand: give them a new name whenever a change to this script or to
+# cmake/mingw-w64-posix.cmake changes what is built, so that the cache is made anew. Edits that change nothing
+# built (comments, messages, apt handling) keep the name and so the cache.
+opts=static-schannel-v1
+
+# apt-get update takes the package lists' lock, which another apt (a second test run, the system's timer) may
+# hold for a while; DPkg::Lock::Timeout only waits for dpkg's lock, so the update is tried again.
+apt_update() {
+    local try
+    for try in $(seq 1 60); do
+        if $sudo apt-get -o DPkg::Lock::Timeout=600 update -q >&2; then
+            return 0
+        fi
+        echo "apt-get update failed (try $try of 60; another apt may hold the lists' lock), trying again in 10 s" >&2
+        sleep 10
+    done
+    return 1
+}
+
 need=(g++-mingw-w64-x86-64-posix qt6-base-dev-tools cmake ninja-build dpkg-dev xz-utils)
 missing=()
 for p in "${need[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")
 done
 if [ ${#missing[@]} -gt 0 ]; then
-    $sudo apt-get -o DPkg::Lock::Timeout=600 update -q >&2
+    apt_update
     $sudo apt-get -o DPkg::Lock::Timeout=600 install -yq --no-install-recommends "${missing[@]}" >&2
 fi
 
-# The key: source versions as this machine's archive gives them, and this script's options.
+# The key: source versions as this machine's archive gives them, and the options named above.
 versions_known() { apt-cache showsrc qt6-base 2>/dev/null | grep -q '^Version:'; }
 if ! versions_known; then
     # apt-get source needs a deb-src entry for the same archive as the system's deb entry; no other host.
@@ -30,17 +49,28 @@ if ! versions_known; then
     else
         grep -h '^deb ' /etc/apt/sources.list | sed 's/^deb /deb-src /' | $sudo tee /etc/apt/sources.list.d/hostrune-deb-src.list >/dev/null
     fi
-    $sudo apt-get -o DPkg::Lock::Timeout=600 update -q >&2
+    apt_update
 fi
 srcver() { apt-cache showsrc "$1" | awk '/^Version:/ {print $2}' | sort -V | tail -n 1; }
 qt_ver=$(srcver qt6-base)
 curl_ver=$(srcver curl)
 pugi_ver=$(srcver pugixml)
-opts_hash=$(sha256sum "$here/scripts/windows-deps.sh" "$here/cmake/mingw-w64-posix.cmake" | sha256sum | cut -c1-12)
-key="qt${qt_ver}_curl${curl_ver}_pugixml${pugi_ver}_${opts_hash}"
+key="qt${qt_ver}_curl${curl_ver}_pugixml${pugi_ver}_${opts}"
 key=${key//[^A-Za-z0-9._-]/_}
 cache=${HOSTRUNE_WINDOWS_DEPS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/hostrune/windows-deps}
 prefix="$cache/$key"
+if [ -f "$prefix/.complete" ]; then
+    echo "$prefix"
+    exit 0
+fi
+
+# A second run started meanwhile (another checkout's tests) waits for this one and then takes its result.
+mkdir -p "$cache"
+exec 9>"$cache/.lock-$key"
+if ! flock -n 9; then
+    echo "Waiting for another build of the Windows dependencies into $prefix" >&2
+    flock 9
+fi
 if [ -f "$prefix/.complete" ]; then
     echo "$prefix"
     exit 0

@@ -9,7 +9,12 @@
 //                             (types the three boxes, confirms), and prints "added"
 //   HOSTRUNE_TYPE_HOST=<address>/<user>/<password> then opens the add window again, types that host and leaves the
 //                             window open unconfirmed; prints "typed"
+//   HOSTRUNE_REPORT_ROWS=1    once the window is up prints "rows <count>", then "row <address> <x> <y>" for each row
+//                             in list order (the middle of its address cell in screen pixels, for a double-click from
+//                             outside) and "fonts <families>" (the fonts that have Chinese); afterwards
+//                             "status <address> <text>" each time a row's status cell changes
 
+#include "hosts/HostListModel.h"
 #include "shell/MainWindow.h"
 #include "shell/StartProgram.h"
 #include "ui/WidgetPrompts.h"
@@ -18,9 +23,11 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDialog>
+#include <QFontDatabase>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <QTreeView>
 #include <QWindow>
 #include <cstdio>
 #include <functional>
@@ -101,6 +108,38 @@ void addHostByHand(hostrune::MainWindow& window, const QString& host, bool confi
     }
 }
 
+void printLine(const QString& line) {
+    std::printf("%s\n", line.toUtf8().constData());
+    std::fflush(stdout);
+}
+
+// The rows as the list shows them, where they are on the screen, and every change of their status cells.
+void reportRows(hostrune::MainWindow& window) {
+    using hostrune::HostListModel;
+    QTreeView* list = window.hostList();
+    const QAbstractItemModel* shown = list->model();
+    printLine(QStringLiteral("rows %1").arg(shown->rowCount()));
+    for (int row = 0; row < shown->rowCount(); ++row) {
+        const QModelIndex cell = shown->index(row, HostListModel::AddressColumn);
+        const QPoint middle = list->viewport()->mapToGlobal(list->visualRect(cell).center());
+        printLine(QStringLiteral("row %1 %2 %3").arg(cell.data().toString()).arg(middle.x()).arg(middle.y()));
+    }
+    printLine(QStringLiteral("fonts ") + QFontDatabase::families(QFontDatabase::SimplifiedChinese).join(u','));
+    HostListModel* model = &window.model();
+    QObject::connect(model, &QAbstractItemModel::dataChanged, &window,
+                     [model](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
+                         if (topLeft.column() > HostListModel::StatusColumn ||
+                             bottomRight.column() < HostListModel::StatusColumn) {
+                             return;
+                         }
+                         for (int row = topLeft.row(); row <= bottomRight.row(); ++row) {
+                             printLine(QStringLiteral("status %1 %2").arg(
+                                 model->readCell(row, HostListModel::AddressColumn),
+                                 model->readCell(row, HostListModel::StatusColumn)));
+                         }
+                     });
+}
+
 void attachHooks(hostrune::MainWindow& window) {
     if (qEnvironmentVariable("HOSTRUNE_REPORT_SHOWN") == QLatin1String("1") && window.windowHandle()) {
         // The window may already be exposed on platforms that map it synchronously.
@@ -117,6 +156,9 @@ void attachHooks(hostrune::MainWindow& window) {
                 action->trigger();
             }
         });
+    }
+    if (qEnvironmentVariable("HOSTRUNE_REPORT_ROWS") == QLatin1String("1")) {
+        QTimer::singleShot(500, &window, [&window] { reportRows(window); });
     }
     const QString added = qEnvironmentVariable("HOSTRUNE_ADD_HOST");
     const QString typed = qEnvironmentVariable("HOSTRUNE_TYPE_HOST");

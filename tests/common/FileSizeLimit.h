@@ -1,8 +1,19 @@
 #pragma once
 
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
 
 namespace hostrune::test {
+
+#ifdef _WIN32
+// Windows has no size limit for a process: `active()` is false, and the tests that need it are POSIX-only.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(long long /*bytes*/) {}
+    bool active() const { return false; }
+};
+#else
 
 // While it lives, writes past `bytes` fail (EFBIG). It stands in for a full disk and works even for root, which
 // ignores file permissions. The signal a size limit raises is left as the program sets it (prepareProcess,
@@ -25,5 +36,6 @@ private:
     rlimit m_saved{};
     bool m_active = false;
 };
+#endif
 
 } // namespace hostrune::test

@@ -1,8 +1,18 @@
 #pragma once
 
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 namespace hostrune::test {
+
+#ifdef _WIN32
+// Windows has no such switch: `active()` is false, and the tests that need it are POSIX-only.
+class OrdinaryUser {
+public:
+    bool active() const { return false; }
+};
+#else
 
 // While it lives, a process started as root runs as an ordinary user ("nobody"), so that read-only files and
 // folders refuse writes as they do for the program's users; root writes through them. The real user changes too:
@@ -28,5 +38,6 @@ public:
 private:
     bool m_dropped = false;
 };
+#endif
 
 } // namespace hostrune::test

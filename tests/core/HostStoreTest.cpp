@@ -162,7 +162,8 @@ TEST_F(HostStoreTest, AnUnreadableFileIsSetAsideAndTheNextSaveWritesAFreshOne) {
 }
 
 // Unreadable and impossible to move (no read permission, a folder that takes no renames): the file may still hold
-// the user's hosts, so no save replaces it during the run; a save elsewhere still goes through.
+// the user's hosts, so no save replaces it during the run; a save elsewhere still goes through. POSIX modes.
+#if defined(Q_OS_UNIX)
 TEST_F(HostStoreTest, AnUnreadableFileThatCannotBeMovedIsNeverOverwritten) {
     const QString locked = m_dir.filePath(QStringLiteral("locked"));
     const QString open = m_dir.filePath(QStringLiteral("open"));
@@ -204,6 +205,7 @@ TEST_F(HostStoreTest, AnUnreadableFileThatCannotBeMovedIsNeverOverwritten) {
     EXPECT_EQ(readFile(path), garbage);
     EXPECT_EQ(rowsIn(open + QStringLiteral("/Remote.db")), 3);
 }
+#endif
 
 TEST_F(HostStoreTest, ChangedMeansRowEditsOrSavedSettingsSinceTheLastSave) {
     HostStore store(m_settings, here());
@@ -246,7 +248,9 @@ TEST_F(HostStoreTest, ASaveKeepsTheFileItReplacesAsBak) {
     EXPECT_TRUE(saved.error.isEmpty());
     EXPECT_EQ(rowsIn(m_path), 4);
     EXPECT_EQ(readFile(bak), before);
+#if defined(Q_OS_UNIX)
     EXPECT_EQ(QFileInfo(bak).permissions() & (QFile::ReadOther | QFile::ReadGroup), 0);
+#endif
     // Saving the same list again leaves the copy of the older list alone.
     EXPECT_TRUE(store.save().ok());
     EXPECT_EQ(readFile(bak), before);

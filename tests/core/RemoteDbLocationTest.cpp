@@ -18,6 +18,9 @@ enum class File { None, Writable, ReadOnly };
 enum class Age { Older, Newer };
 enum class Where { Program, User };
 
+// Folders that take no files need POSIX modes and a user without root's rights (OrdinaryUser): the cases run on
+// POSIX systems only; Windows' rule for a new file is checked everywhere.
+#if defined(Q_OS_UNIX)
 void chmodPath(const QString& path, mode_t mode) {
     ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0) << path.toStdString();
 }
@@ -34,10 +37,12 @@ void makeFile(const QString& path, File kind, const QDateTime& time) {
     file.close();
     chmodPath(path, kind == File::ReadOnly ? 0444 : 0666);
 }
+#endif
 
 // Every combination of a program folder that can or cannot be written, a Remote.db beside the program and one in
 // the user folder: which file is read, where saves go, and whether the user is told. Windows' rule for a new file
 // (beside the program); the POSIX rule differs only there, see below.
+#if defined(Q_OS_UNIX)
 TEST(RemoteDbLocation, TheFileThatExistsIsReadAndWrittenBackWherePossible) {
     struct Case {
         const char* name;
@@ -102,6 +107,7 @@ TEST(RemoteDbLocation, TheFileThatExistsIsReadAndWrittenBackWherePossible) {
         EXPECT_EQ(location.savedElsewhere, c.told);
     }
 }
+#endif
 
 // On Linux a new Remote.db goes to the user's configuration folder, where no rebuild or "rm -rf build" reaches it;
 // a file already beside the program (portable use, a file brought from Windows) is still the one read and written.
@@ -111,6 +117,7 @@ TEST(RemoteDbLocation, OnPosixANewFileGoesToTheUserFolder) {
 #else
     EXPECT_EQ(newRemoteDbPlace(), NewRemoteDbPlace::UserFolder);
 #endif
+#if defined(Q_OS_UNIX)
     struct Case {
         const char* name;
         Folder programFolder;
@@ -159,6 +166,7 @@ TEST(RemoteDbLocation, OnPosixANewFileGoesToTheUserFolder) {
         EXPECT_EQ(location.savePath, expected);
         EXPECT_FALSE(location.savedElsewhere);
     }
+#endif
 }
 
 } // namespace

@@ -66,6 +66,12 @@ class LaunchTest : public ::testing::Test {
 protected:
     void SetUp() override {
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeFolder().path()));
+#if defined(Q_OS_WIN)
+        // Windows writes connection files to the user's temporary folder itself: the tests give it one of their own.
+        QDir().mkpath(privateFolder());
+        qputenv("TMP", QDir::toNativeSeparators(privateFolder()).toLocal8Bit());
+        qputenv("TEMP", QDir::toNativeSeparators(privateFolder()).toLocal8Bit());
+#endif
         setClientStarter(&m_starter);
         setDataProtection(&m_protection);
         applySettingsDefaults(m_settings);
@@ -150,11 +156,13 @@ TEST_F(LaunchTest, FileBytesForAHostWithoutPort) {
     EXPECT_TRUE(bytes->contains("username:s:\xB9\xDC\xC0\xED\xD4\xB1\r\n")); // GBK bytes of the user name
     EXPECT_FALSE(bytes->endsWith("\n"));
 
+#if defined(Q_OS_UNIX)
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     ASSERT_EQ(::stat(QFile::encodeName(privateFolder()).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
+#endif
 }
 
 TEST_F(LaunchTest, CommandLineForEachConnectionMode) {
@@ -162,7 +170,10 @@ TEST_F(LaunchTest, CommandLineForEachConnectionMode) {
         m_settings.connectionMode = mode;
         launchSelectedHost(m_hosts[1], m_settings);
         ASSERT_FALSE(m_starter.m_lines.isEmpty());
-        EXPECT_EQ(m_starter.m_lines.last(), u"mstsc.exe "_qs + lastLaunchFilePath() + u" /"_qs + mode);
+        // A path with a blank (a temporary folder under "C:\Users\Li Wei") is quoted.
+        const QString path = lastLaunchFilePath();
+        const QString shown = path.contains(u' ') ? u'"' + path + u'"' : path;
+        EXPECT_EQ(m_starter.m_lines.last(), u"mstsc.exe "_qs + shown + u" /"_qs + mode);
         // The client start gets the file and the mode apart: nothing cuts a command line back into them.
         EXPECT_EQ(m_starter.m_launches.last().file, lastLaunchFilePath());
         EXPECT_EQ(m_starter.m_launches.last().mode, mode);
@@ -211,6 +222,9 @@ TEST_F(LaunchTest, PasswordThatCannotBeProtectedIsReportedAndTheClientStillStart
     EXPECT_EQ(m_starter.m_lines.size(), 1); // the client still starts and may ask for the password itself
 }
 
+// The private folder, its modes and a size limit are POSIX's: on Windows the files go to the user's own temporary
+// folder, and nothing limits a process's file size.
+#if defined(Q_OS_UNIX)
 TEST_F(LaunchTest, PlantedLinkInsteadOfThePrivateFolderIsRefused) {
     // Another user could create the predictable name first, as a link to a folder they can read.
     const QString elsewhere = temporaryFolder() + u"planted-target"_qs;
@@ -279,6 +293,7 @@ TEST_F(LaunchTest, WithoutARuntimeFolderTheFolderNameCannotBeGuessed) {
     EXPECT_TRUE(m_starter.m_lines[0].contains(first)) << m_starter.m_lines[0].toStdString();
     QDir(first).removeRecursively();
 }
+#endif
 
 TEST(FreeRdpFile, CorrectedCopy) {
     ConnectionSettings s = test::settingsWithTarget(u"127.0.0.1"_qs, u"3389"_qs, u"u"_qs, u"ABCD0"_qs);

@@ -40,11 +40,13 @@ public:
     QByteArray m_given;
 };
 
+#if defined(Q_OS_UNIX)
 mode_t modeOf(const QString& path) {
     struct stat st {};
     ::lstat(QFile::encodeName(path).constData(), &st);
     return st.st_mode & 07777;
 }
+#endif
 
 } // namespace
 
@@ -105,7 +107,8 @@ TEST(PasswordBlob, RoundTripThroughTheHexText) {
     EXPECT_FALSE(passwordFromBlob(u"00"_qs, identity, error).has_value());
 }
 
-// The real protection of this system: a per-user key in a private folder, blobs that only it opens.
+// The real protection of this system: a per-user key in a private folder, blobs that only it opens (on Windows the
+// system's data protection, which binds them to the user and needs no folder).
 TEST(SystemProtection, RoundTripAndTampering) {
     QTemporaryDir home;
     const std::string keys = (home.path() + u"/config/keys"_qs).toStdString();
@@ -120,22 +123,29 @@ TEST(SystemProtection, RoundTripAndTampering) {
     ASSERT_TRUE(platform::unprotectData(blob, keys, back, error)) << error;
     EXPECT_EQ(back, block);
 
+#if defined(Q_OS_UNIX)
     const QString keyFolder = QString::fromStdString(keys);
     EXPECT_EQ(modeOf(keyFolder), 0700u);
     const QStringList files = QDir(keyFolder).entryList(QDir::Files | QDir::Hidden);
     ASSERT_EQ(files.size(), 1); // the key alone, no temporary left over
     EXPECT_EQ(modeOf(keyFolder + u'/' + files[0]), 0600u);
     EXPECT_EQ(QFileInfo(keyFolder + u'/' + files[0]).size(), 32);
+#endif
 
     platform::Bytes altered = blob;
     altered[altered.size() / 2] ^= 1;
     EXPECT_FALSE(platform::unprotectData(altered, keys, back, error));
     EXPECT_FALSE(platform::unprotectData(platform::Bytes(blob.begin(), blob.begin() + 20), keys, back, error));
 
+#if defined(Q_OS_UNIX)
     // Another user's key (another folder) cannot open it.
     QTemporaryDir other;
     EXPECT_FALSE(platform::unprotectData(blob, (other.path() + u"/keys"_qs).toStdString(), back, error));
+#endif
 }
+
+// The key file and its folder are POSIX's: Windows keeps no key of the program's.
+#if defined(Q_OS_UNIX)
 
 // Blobs are made fresh for each launch and opened at once, so a damaged key is repaired or replaced instead of
 // leaving every launch without its password.
@@ -227,6 +237,7 @@ TEST(SystemProtection, KeyFolderThatIsALinkIsReportedNotFollowed) {
     EXPECT_NE(error.find("链接"), std::string::npos) << error;
     EXPECT_TRUE(QDir(target).isEmpty());
 }
+#endif
 
 TEST(SystemProtection, MakePasswordBlobHasTheDocumentedForm) {
     const QString hex = makePasswordBlob(u"Secret"_qs);
@@ -238,6 +249,7 @@ TEST(SystemProtection, MakePasswordBlobHasTheDocumentedForm) {
 }
 
 // A failure is worded in Chinese to its end: the reason of the system call included, never the C library's English.
+#if defined(Q_OS_UNIX)
 TEST(SystemProtection, ReasonsAreChineseToTheEnd) {
     QTemporaryDir home;
     const QString notAFolder = home.filePath(u"config"_qs);
@@ -254,3 +266,4 @@ TEST(SystemProtection, ReasonsAreChineseToTheEnd) {
     static const QRegularExpression word(u"[A-Za-z]{2,}"_qs);
     EXPECT_FALSE(reason.contains(word)) << error;
 }
+#endif

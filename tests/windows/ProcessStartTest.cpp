@@ -100,7 +100,9 @@ TEST(WindowsProcessStart, ClientReceivesExactlyTheCommandLine) {
         std::string error;
         ASSERT_TRUE(platform::writeOwnerOnlyFile(path, "full address:s:127.0.0.1:3389\r\n", error)) << error;
         const std::string line = clientCommandLine(path, "console");
-        EXPECT_EQ(line, "mstsc.exe " + (c.quoted ? '"' + path + '"' : path) + " /console");
+        // The temporary folder the run gives may hold a blank of its own (run-under-wine.sh's does).
+        const bool quoted = c.quoted || path.find(' ') != std::string::npos;
+        EXPECT_EQ(line, "mstsc.exe " + (quoted ? '"' + path + '"' : path) + " /console");
 
         const auto start = std::chrono::steady_clock::now();
         ASSERT_TRUE(platform::startCommandLine(line, error)) << error;
