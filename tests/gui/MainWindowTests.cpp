@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -260,6 +261,35 @@ TEST_F(ShellTest, FailedSaveIsReportedNotSwallowed) {
 
     ASSERT_EQ(m_prompts.messages().size(), 1);
     EXPECT_TRUE(m_prompts.messages().front().startsWith(QStringLiteral("保存失败：")));
+    EXPECT_TRUE(window->findChild<QLabel*>(QStringLiteral("保存状态_标签"))->text().isEmpty());
+}
+
+// An import says in the output pane what it did; "立即保存" says in the status bar how many hosts the file holds
+// now (a row without an address is not saved) and when.
+TEST_F(ShellTest, ImportAndSaveNowSayWhatTheyDid) {
+    writeDb(sampleHosts());
+    MainWindow* window = start();
+    ASSERT_NE(window, nullptr);
+    QFile file(m_dir.filePath(QStringLiteral("hosts.txt")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("127.0.0.2/ADMINISTRATOR/x\r\n127.0.0.7\r\n/u/p\r\n127.0.0.8/u/p\r\n");
+    file.close();
+    m_prompts.clear();
+    m_prompts.queueOpenFileAnswer(file.fileName());
+    window->findChild<QAction*>(QStringLiteral("批量导入"))->trigger();
+    EXPECT_EQ(window->findChild<QPlainTextEdit*>(QStringLiteral("输出_编辑框"))->toPlainText(),
+              QStringLiteral("导入 3 个主机，跳过 1 行（第 2 行），其中 1 个与已有主机相同"));
+    EXPECT_EQ(window->model().rowCount(), 6);
+
+    auto* saveLabel = window->findChild<QLabel*>(QStringLiteral("保存状态_标签"));
+    ASSERT_NE(saveLabel, nullptr);
+    EXPECT_TRUE(saveLabel->text().isEmpty());
+    setClock([] { return QDateTime(QDate(2015, 3, 7), QTime(9, 5, 7)); });
+    window->findChild<QAction*>(QStringLiteral("立即保存"))->trigger();
+    EXPECT_EQ(saveLabel->text(), QStringLiteral("已保存 5 个主机（09:05:07）"));
+    EXPECT_LE(saveLabel->fontMetrics().horizontalAdvance(QStringLiteral("已保存 10000 个主机（09:05:07）")),
+              saveLabel->width());
+    EXPECT_TRUE(m_prompts.messages().isEmpty());
 }
 
 TEST_F(ShellTest, MenusStandInOrderAndHelpCommandsShowTheirTexts) {
