@@ -6,6 +6,7 @@
 #include "hosts/HostListModel.h"
 #include "hosts/MonitorTimer.h"
 #include "hosts/OnlineMonitor.h"
+#include "launch/ConnectionFiles.h"
 #include "launch/Launch.h"
 #include "nettools/IpLookups.h"
 #include "nettools/PingTest.h"
@@ -411,6 +412,8 @@ void MainWindow::shutDown() {
     m_monitor->shutDown();
     m_toolRun->stop();
     saveAtEndTelling(*m_store);
+    // Connection files no client has read (nor will now) hold a protected password: none outlives the run.
+    removeConnectionFilesLeft();
     if (m_trayIcon) {
         m_trayIcon->hide();
     }

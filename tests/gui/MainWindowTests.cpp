@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -195,6 +196,36 @@ TEST_F(ShellTest, PasswordThatCannotBeProtectedIsToldInTheOutputPane) {
     EXPECT_EQ(shown, QStringLiteral("无法保护 127.0.0.1:3389 的密码，连接文件中没有密码：密钥文件夹是一个链接"));
     EXPECT_FALSE(shown.contains(QStringLiteral("pw1")));
     EXPECT_TRUE(m_prompts.messages().isEmpty());
+}
+
+// A connection file no client read (here none ever starts) goes with the end of the run.
+TEST_F(ShellTest, TheEndOfTheRunRemovesConnectionFilesLeft) {
+    struct : ClientStarter {
+        bool start(const ClientLaunch& launch, QString&) override {
+            files << launch.file;
+            return true;
+        }
+        QStringList files;
+    } starter;
+    setClientStarter(&starter);
+    writeDb(sampleHosts());
+    MainWindow* window = start();
+    ASSERT_NE(window, nullptr);
+    QTreeView* list = window->hostList();
+    for (int row : {0, 1}) {
+        const QPoint centre = list->visualRect(list->model()->index(row, 0)).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, centre);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, centre);
+    }
+    setClientStarter(nullptr);
+    ASSERT_EQ(starter.files.size(), 2);
+    for (const QString& file : starter.files) {
+        EXPECT_TRUE(QFileInfo::exists(file)) << file.toStdString();
+    }
+    delete window;
+    for (const QString& file : starter.files) {
+        EXPECT_FALSE(QFileInfo::exists(file)) << file.toStdString();
+    }
 }
 
 TEST_F(ShellTest, ExitIsConfirmedAndOnlyOkEndsAndSaves) {
