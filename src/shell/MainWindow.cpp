@@ -164,12 +164,12 @@ void MainWindow::createControls() {
     // The monitor's counts, beside the clock.
     m_monitorLabel = new QLabel(client);
     m_monitorLabel->setObjectName(QStringLiteral("检测状态_标签"));
-    m_monitorLabel->setGeometry(224, 552, 340, 16);
+    m_monitorLabel->setGeometry(224, 552, 300, 16);
     m_monitorLabel->raise();
     // What the last "立即保存" wrote, at the right end.
     m_saveLabel = new QLabel(client);
     m_saveLabel->setObjectName(QStringLiteral("保存状态_标签"));
-    m_saveLabel->setGeometry(568, 552, kClientWidth - 576, 16);
+    m_saveLabel->setGeometry(530, 552, kClientWidth - 538, 16);
     m_saveLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_saveLabel->raise();
 

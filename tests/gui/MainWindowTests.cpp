@@ -318,8 +318,13 @@ TEST_F(ShellTest, ImportAndSaveNowSayWhatTheyDid) {
     setClock([] { return QDateTime(QDate(2015, 3, 7), QTime(9, 5, 7)); });
     window->findChild<QAction*>(QStringLiteral("立即保存"))->trigger();
     EXPECT_EQ(saveLabel->text(), QStringLiteral("已保存 5 个主机（09:05:07）"));
+    // Both labels of the status bar hold their longest texts side by side.
     EXPECT_LE(saveLabel->fontMetrics().horizontalAdvance(QStringLiteral("已保存 10000 个主机（09:05:07）")),
               saveLabel->width());
+    auto* counts = window->findChild<QLabel*>(QStringLiteral("检测状态_标签"));
+    EXPECT_LE(counts->fontMetrics().horizontalAdvance(QStringLiteral("在线 10000  离线 10000  未检测 10000  正在检测…")),
+              counts->width());
+    EXPECT_LE(counts->geometry().right(), saveLabel->geometry().left());
     EXPECT_TRUE(m_prompts.messages().isEmpty());
 }
 
