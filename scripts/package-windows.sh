@@ -33,7 +33,7 @@ crlf dist/copyright "$stage/licenses/Hostrune.txt"
 for part in qt curl pugixml; do
     mkdir -p "$stage/licenses/$part"
     for file in "$deps/licenses/$part"/*; do
-        crlf "$file" "$stage/licenses/$part/$(basename "$file").txt"
+        crlf "$file" "$stage/licenses/$part/$(basename "$file" .txt).txt"
     done
 done
 mkdir -p "$stage/licenses/mingw-w64"
