@@ -454,10 +454,11 @@ void MainWindow::launchHost(const std::optional<HostEntry>& host) {
             }
         });
     // What the user should know but need not answer goes to the output pane.
-    const QString note = protectionNote(result, m_settings.address + u':' + m_settings.port);
+    const QString note = protectionNote(result, result.target.address + u':' + result.target.port);
     if (!note.isEmpty()) {
         m_output->appendPlainText(note);
     }
+    emit hostLaunched(result);
     const QString message = launchMessage(result);
     if (!message.isEmpty()) {
         prompts().messageBox(message, Prompts::Buttons::Ok);

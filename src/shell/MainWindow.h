@@ -3,6 +3,7 @@
 #include "core/HostEntry.h"
 #include "core/RemoteDbLocation.h"
 #include "hosts/HostCommands.h"
+#include "launch/Launch.h"
 
 #include <QMainWindow>
 #include <QSystemTrayIcon>
@@ -73,6 +74,10 @@ public:
     QSystemTrayIcon* trayIcon() const { return m_trayIcon; }
     HostListContext hostContext();
     QString importFolder() const { return m_importFolder; }
+
+signals:
+    // After every launch from the list (double-click, --connect), before any message about it: what it did.
+    void hostLaunched(const hostrune::LaunchResult& result);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -180,6 +180,11 @@ protected:
         setPrompts(&m_prompts);
         applySettingsDefaults(m_settings);
         m_window = new MainWindow(m_settings, m_data.path() + u"/Remote.db"_qs);
+        QObject::connect(m_window, &MainWindow::hostLaunched, [this](const LaunchResult& result) {
+            if (!result.filePath.isEmpty()) {
+                m_files.append(result.filePath);
+            }
+        });
         ASSERT_TRUE(m_window->initMainWindow());
         m_window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window));
@@ -219,10 +224,10 @@ protected:
         const QPoint centre = list->visualRect(index).center();
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, centre);
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, centre);
-        ASSERT_TRUE(waitUntil([] { return !lastLaunchFilePath().isEmpty(); }, 5000));
+        const int launches = m_files.size();
+        ASSERT_TRUE(waitUntil([&] { return m_files.size() > launches; }, 5000));
         ASSERT_TRUE(m_prompts.messages().isEmpty()) << m_prompts.messages().join(u" | "_qs).toStdString();
-        m_files.append(lastLaunchFilePath());
-        m_launched += launchedProcesses(lastLaunchFilePath());
+        m_launched += launchedProcesses(m_files.last());
     }
 
     QTemporaryDir m_data;
@@ -244,7 +249,7 @@ TEST_F(RdpLoginTest, RightPasswordLogsInWrongOneDoesNot) {
     const int refused = countInLog("client authentication failure");
 
     doubleClickRow(right);
-    const QString firstFile = lastLaunchFilePath();
+    const QString firstFile = m_files.last();
     EXPECT_TRUE(waitUntil([&] { return countInLog("is activated") > activated; }, 30000))
         << "the server never activated a session; its log:\n"
         << readWholeFile(g_server.log).value_or("").right(3000).toStdString();
@@ -254,7 +259,7 @@ TEST_F(RdpLoginTest, RightPasswordLogsInWrongOneDoesNot) {
     const int acceptedAfterRight = countInLog("Accepted client");
     EXPECT_EQ(acceptedAfterRight, accepted + 1);
     doubleClickRow(wrong);
-    const QString secondFile = lastLaunchFilePath();
+    const QString secondFile = m_files.last();
     EXPECT_NE(secondFile, firstFile);
     EXPECT_TRUE(waitUntil([&] { return countInLog("client authentication failure") > refused; }, 30000));
     // The client gives up on its own; then nothing more may have been accepted.
