@@ -31,7 +31,7 @@ struct Fixture {
         QList<HostEntry> hosts;
         for (int i = 0; i < rows; ++i) {
             hosts.append({QStringLiteral("127.0.%1.%2:%3").arg(i / 250).arg(i % 250 + 1).arg(3389 + i % 7),
-                          QStringLiteral("用户%1").arg((i * 7919) % rows), QStringLiteral("检测中"),
+                          QStringLiteral("用户%1").arg((i * 7919) % rows), hostrune::HostStatus::Checking,
                           QStringLiteral("pw")});
         }
         window->model().appendRows(hosts);

@@ -17,7 +17,7 @@ namespace hostrune {
 constexpr qint64 kImportSizeLimit = qint64(64) * 1024 * 1024;
 
 // One host line: fields address/user name/password; a line with fewer than three pieces (a last empty piece does
-// not count) gives nothing, pieces after the third are ignored, nothing is trimmed. The status is "检测中".
+// not count) gives nothing, pieces after the third are ignored, nothing is trimmed. The host waits for its first check.
 std::optional<HostEntry> parseImportLine(QStringView line);
 // Lines end in CR LF, LF or CR alone (a field cannot hold a line break).
 QList<HostEntry> parseImportText(QStringView text);

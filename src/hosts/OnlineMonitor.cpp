@@ -1,11 +1,9 @@
 #include "hosts/OnlineMonitor.h"
 
-#include "hosts/CellColours.h"
 #include "hosts/HostListModel.h"
 #include "hosts/MonitorTimer.h"
 #include "services/TextRules.h"
 
-#include <QAbstractItemView>
 #include <QElapsedTimer>
 #include <QMetaObject>
 #include <QTimer>
@@ -55,12 +53,13 @@ struct OnlineMonitor::Pass {
     bool finished = false;
 };
 
-OnlineMonitor::OnlineMonitor(HostListModel* model, QAbstractItemView* list, QTimer* timer, QObject* parent)
-    : QObject(parent), m_model(model), m_list(list), m_timer(timer), m_connector(&connectToHosts) {
+OnlineMonitor::OnlineMonitor(HostListModel* model, QTimer* timer, QObject* parent)
+    : QObject(parent), m_model(model), m_timer(timer), m_connector(&connectToHosts) {
     if (m_timer) {
         connect(m_timer, &QTimer::timeout, this, &OnlineMonitor::onMonitorTick);
     }
     if (m_model) {
+        connect(this, &OnlineMonitor::statusFound, m_model, &HostListModel::setStatusOfRow);
         connect(m_model, &QAbstractItemModel::rowsInserted, this, &OnlineMonitor::scheduleCounts);
         connect(m_model, &QAbstractItemModel::rowsRemoved, this, &OnlineMonitor::scheduleCounts);
         connect(m_model, &QAbstractItemModel::modelReset, this, &OnlineMonitor::scheduleCounts);
@@ -159,9 +158,7 @@ void OnlineMonitor::applyResults() {
         if (row < 0 || m_model->readCell(row, HostListModel::AddressColumn) != probe.address) {
             continue;
         }
-        m_model->writeCell(row, HostListModel::StatusColumn, connected ? kOnlineStatus : kOfflineStatus);
-        setCellColour(m_list.data(), m_model.data(), row, HostListModel::StatusColumn,
-                      connected ? kOnlineTextColour : kOfflineTextColour, kStatusBackColour);
+        emit statusFound(probe.rowId, connected ? HostStatus::Online : HostStatus::Offline);
     }
     if (finished) {
         finishPass();
@@ -196,15 +193,18 @@ MonitorCounts OnlineMonitor::counts() const {
     if (m_model.isNull()) {
         return counts;
     }
-    const int rows = m_model->rowCount();
-    for (int row = 0; row < rows; ++row) {
-        const QString status = m_model->readCell(row, HostListModel::StatusColumn);
-        if (status == kOnlineStatus) {
+    for (const HostEntry& entry : m_model->hosts().entries()) {
+        switch (entry.status) {
+        case HostStatus::Online:
             ++counts.online;
-        } else if (status == kOfflineStatus) {
+            break;
+        case HostStatus::Offline:
             ++counts.offline;
-        } else {
+            break;
+        case HostStatus::Unchecked:
+        case HostStatus::Checking:
             ++counts.unchecked;
+            break;
         }
     }
     return counts;

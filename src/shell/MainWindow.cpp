@@ -171,7 +171,7 @@ void MainWindow::createControls() {
     connect(m_clockTimer, &QTimer::timeout, this, &MainWindow::updateClock);
     m_monitorTimer = new QTimer(this);
     m_monitorTimer->setObjectName(QStringLiteral("检测是否在线_时钟"));
-    m_monitor = new OnlineMonitor(m_model, m_hostList, m_monitorTimer, this);
+    m_monitor = new OnlineMonitor(m_model, m_monitorTimer, this);
     connect(m_monitor, &OnlineMonitor::countsChanged, this,
             [this](const MonitorCounts& counts) { m_monitorLabel->setText(monitorSummary(counts)); });
 
@@ -268,7 +268,7 @@ bool MainWindow::initMainWindow() {
 
     const int rows = m_model->rowCount();
     for (int row = 0; row < rows; ++row) {
-        m_model->writeCell(row, HostListModel::StatusColumn, QStringLiteral("检测中"));
+        m_model->setStatus(row, HostStatus::Checking);
     }
 
     show();

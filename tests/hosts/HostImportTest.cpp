@@ -35,7 +35,7 @@ const Hosts kChineseHosts = {{"127.0.0.1", "管理员", "密码甲"}, {"127.0.0.
 Hosts hostsOf(const QList<HostEntry>& entries) {
     Hosts result;
     for (const HostEntry& entry : entries) {
-        EXPECT_EQ(entry.status, QStringLiteral("检测中"));
+        EXPECT_EQ(entry.status, HostStatus::Checking);
         result.append({entry.address, entry.userName, entry.password});
     }
     return result;
@@ -182,7 +182,7 @@ protected:
 };
 
 TEST_F(ImportHosts, AppendsAfterExistingRowsAndRearms) {
-    addRows({{"127.0.0.9", "old", "在线", "pw"}});
+    addRows({{"127.0.0.9", "old", HostStatus::Online, "pw"}});
     m_prompts.queueOpenFileAnswer(writeFile(encoded("GBK", kChinese)));
     importHosts(context());
 
@@ -194,9 +194,9 @@ TEST_F(ImportHosts, AppendsAfterExistingRowsAndRearms) {
     EXPECT_EQ(asked[0].extra, desktopFolder());
 
     ASSERT_EQ(m_model.rowCount(), 3);
-    EXPECT_EQ(readHostEntry(m_model, 0).status, QStringLiteral("在线")); // existing rows untouched
+    EXPECT_EQ(readHostEntry(m_model, 0).status, HostStatus::Online); // existing rows untouched
     EXPECT_EQ(readHostEntry(m_model, 1).userName, QStringLiteral("管理员"));
-    EXPECT_EQ(readHostEntry(m_model, 2).status, QStringLiteral("检测中"));
+    EXPECT_EQ(readHostEntry(m_model, 2).status, HostStatus::Checking);
     EXPECT_EQ(m_timer->interval(), kMonitorRearmPeriod);
     EXPECT_TRUE(m_timer->isActive());
 }

@@ -16,9 +16,9 @@ using namespace hostrune::test;
 namespace {
 
 const QList<HostEntry> kThreeHosts = {
-    {QStringLiteral("127.0.0.1"), QStringLiteral("管理员"), QStringLiteral("在线"), QStringLiteral("pw1")},
-    {QStringLiteral("127.0.0.2:3390"), QStringLiteral("administrator"), QStringLiteral("离线"), QStringLiteral("pw2")},
-    {QStringLiteral("127.0.0.3"), QStringLiteral("root"), QStringLiteral("检测中"), QStringLiteral("pw3")},
+    {QStringLiteral("127.0.0.1"), QStringLiteral("管理员"), HostStatus::Online, QStringLiteral("pw1")},
+    {QStringLiteral("127.0.0.2:3390"), QStringLiteral("administrator"), HostStatus::Offline, QStringLiteral("pw2")},
+    {QStringLiteral("127.0.0.3"), QStringLiteral("root"), HostStatus::Checking, QStringLiteral("pw3")},
 };
 
 void typeInto(QDialog* dialog, const char* name, const QString& text) {
@@ -58,7 +58,7 @@ TEST_F(HostWindows, AddHostAppendsTypedTextsAndRearmsMonitor) {
     EXPECT_EQ(added.address, QStringLiteral("127.0.0.5:3390"));
     EXPECT_EQ(added.userName, QStringLiteral(" 管理员 ")); // stored untrimmed
     EXPECT_EQ(added.password, QStringLiteral("p a/ss"));
-    EXPECT_EQ(added.status, QString());
+    EXPECT_EQ(added.status, HostStatus::Unchecked);
     EXPECT_EQ(m_timer->interval(), kMonitorRearmPeriod);
     EXPECT_TRUE(m_timer->isActive());
 }
@@ -195,7 +195,7 @@ TEST_F(HostWindows, EditShowsSelectedRowAndWritesItBack) {
     EXPECT_EQ(edited.address, QStringLiteral("127.0.0.22:3391"));
     EXPECT_EQ(edited.userName, QStringLiteral("administrator"));
     EXPECT_EQ(edited.password, QStringLiteral("new password"));
-    EXPECT_EQ(edited.status, QStringLiteral("离线")); // keeps its last status
+    EXPECT_EQ(edited.status, HostStatus::Offline); // keeps its last status
     EXPECT_EQ(readHostEntry(m_model, 0).address, kThreeHosts[0].address);
     EXPECT_EQ(readHostEntry(m_model, 2).address, kThreeHosts[2].address);
     EXPECT_EQ(m_timer->interval(), kMonitorRearmPeriod);

@@ -130,8 +130,8 @@ TEST(BuildConnectionText, LineBreaksAndZerosInAnyFieldNeverAddLines) {
         for (const QChar breaker : {QChar(u'\r'), QChar(u'\n'), QChar(u'\0')}) {
             test::LaunchInput s = defaultsWithTarget();
             s.settings.drivesToRedirect = u"0"_qs;
-            const QString clean = s.*field;
-            s.*field = clean + breaker + u"drivestoredirect:s:*"_qs + breaker;
+            const QString clean = field(s);
+            field(s) = clean + breaker + u"drivestoredirect:s:*"_qs + breaker;
             const QString text = s.text();
             const QString what = QString::fromLatin1(name) + u" with U+%1"_qs.arg(breaker.unicode(), 4, 16, u'0');
             EXPECT_EQ(text.count(u'\r'), 37) << what.toStdString();
