@@ -5,6 +5,7 @@
 #include "services/TextRules.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QMetaObject>
 #include <QTimer>
 #include <mutex>
@@ -42,7 +43,9 @@ struct OnlineMonitor::Pass {
         QString address;
     };
     std::vector<Probe> probes;
+    // The distinct hosts and ports, and for each the probes (rows) that name it.
     std::vector<HostPort> targets;
+    std::vector<std::vector<std::size_t>> probesOfTarget;
     Connector connector;
     ConcurrentConnectOptions options;
     std::atomic<bool> stop{false};
@@ -87,11 +90,21 @@ bool OnlineMonitor::runMonitorPass() {
     const int rows = m_model->rowCount();
     pass->probes.reserve(rows);
     pass->targets.reserve(rows);
+    // One attempt per distinct host and port: rows that name the same one share its answer, so that a pass never
+    // knocks on one listener many times at once.
+    QHash<QString, std::size_t> targetOf;
     for (int row = 0; row < rows; ++row) {
         const QString address = m_model->readCell(row, HostListModel::AddressColumn);
         const MonitorTarget target = monitorTarget(address);
+        const QString key = target.host + QChar(u'\0') + QString::number(target.port);
+        auto known = targetOf.constFind(key);
+        if (known == targetOf.constEnd()) {
+            known = targetOf.insert(key, pass->targets.size());
+            pass->targets.push_back({target.host, target.port});
+            pass->probesOfTarget.emplace_back();
+        }
+        pass->probesOfTarget[*known].push_back(pass->probes.size());
         pass->probes.push_back({m_model->hosts().idOf(row), address});
-        pass->targets.push_back({target.host, target.port});
     }
     pass->connector = m_connector;
     pass->options = m_options;
@@ -138,7 +151,11 @@ void OnlineMonitor::applyResults() {
     {
         std::lock_guard lock(pass->mutex);
         pass->applyPosted = false;
-        m_applying.insert(m_applying.end(), pass->results.begin(), pass->results.end());
+        for (const auto& [target, connected] : pass->results) {
+            for (const std::size_t probe : pass->probesOfTarget[target]) {
+                m_applying.emplace_back(probe, connected);
+            }
+        }
         pass->results.clear();
         finished = pass->finished;
     }

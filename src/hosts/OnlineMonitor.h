@@ -40,7 +40,8 @@ QString monitorSummary(const MonitorCounts& counts);
 
 // The online monitor: every tick of its timer starts a pass over all rows unless one is still running. A pass
 // sets the steady period first, then tries every host concurrently on a worker thread and reports each result as
-// it comes in: the row's id and its status (online or offline), which the model it was given takes. A result goes
+// it comes in: the row's id and its status (online or offline), which the model it was given takes. Rows that name
+// the same host and port share one attempt. A result goes
 // to the row it was probed for, found again by its row id, so rows added, deleted or sorted meanwhile change
 // nothing; a row that was deleted, or whose address was changed meanwhile, gets nothing from this pass.
 class OnlineMonitor : public QObject {
@@ -89,7 +90,7 @@ private:
     ConcurrentConnectOptions m_options;
     Connector m_connector;
     std::shared_ptr<Pass> m_pass;
-    std::deque<std::pair<std::size_t, bool>> m_applying; // taken from the worker, not yet written
+    std::deque<std::pair<std::size_t, bool>> m_applying; // (probe, connected) taken from the worker, not yet reported
     std::thread m_worker;
     bool m_shutDown = false;
     bool m_countsScheduled = false;

@@ -259,17 +259,18 @@ bool MainWindow::initMainWindow() {
 
     m_importFolder = desktopFolder();
     loadTelling(*m_store);
+    // Marked before the start-up password is asked: the monitor's timer already runs, and a pass that ends while the
+    // question waits must not be overwritten afterwards.
+    const int rows = m_model->rowCount();
+    for (int row = 0; row < rows; ++row) {
+        m_model->setStatus(row, HostStatus::Checking);
+    }
 
     if (!checkStartupPassword(m_settings)) {
         destroyWindow();
         return false;
     }
     m_startupLocked = false;
-
-    const int rows = m_model->rowCount();
-    for (int row = 0; row < rows; ++row) {
-        m_model->setStatus(row, HostStatus::Checking);
-    }
 
     show();
     return true;

@@ -94,10 +94,8 @@ TEST_F(OnlineMonitorTest, PassWritesStatusAndColourOfEveryHost) {
     const QString open = QString::number(listener.port());
     const QString closed = QString::number(closedLoopbackPort());
     QList<HostEntry> hosts = {
-        {"127.0.0.1:" + open, {}, HostStatus::Checking, {}},
-        {"127.0.0.1:" + closed, {}, HostStatus::Checking, {}},
-        {"localhost:" + open, {}, HostStatus::Checking, {}},
-        {":" + open, {}, HostStatus::Checking, {}},     // no host
+        {"127.0.0.1:" + open, {}, HostStatus::Checking, {}}, {"127.0.0.1:" + closed, {}, HostStatus::Checking, {}},
+        {"localhost:" + open, {}, HostStatus::Checking, {}}, {":" + open, {}, HostStatus::Checking, {}}, // no host
         {"a..b:" + open, {}, HostStatus::Checking, {}}, // a name the resolver refuses
     };
     if (silent.available()) {
@@ -186,6 +184,32 @@ TEST_F(OnlineMonitorTest, ResultsLandOnTheRowTheyWereProbedFor) {
     EXPECT_EQ(status(4), QString());                // added during the pass
     EXPECT_EQ(statusColour(2), kBlue);
     EXPECT_FALSE(statusColour(4).isValid());
+}
+
+// Copies of a host share one attempt: a pass over many copies never knocks on their listener many times at once.
+TEST_F(OnlineMonitorTest, RowsNamingTheSameHostAndPortShareOneAttempt) {
+    addRows({{QStringLiteral("127.0.0.1:1"), {}, HostStatus::Checking, {}},
+             {QStringLiteral("127.0.0.2:2"), {}, HostStatus::Checking, {}},
+             {QStringLiteral("127.0.0.1:1"), {}, HostStatus::Checking, {}},
+             {QStringLiteral("127.0.0.1:1abc"), {}, HostStatus::Checking, {}}, // the same port once read
+             {QStringLiteral("127.0.0.2:2"), {}, HostStatus::Checking, {}}});
+    std::vector<HostPort> seen;
+    OnlineMonitor monitor(&m_model, m_timer);
+    monitor.setConnector([&](const std::vector<HostPort>& targets, const ConcurrentConnectOptions&,
+                             const std::function<void(std::size_t, bool)>& onResult, const std::atomic<bool>*) {
+        seen = targets;
+        for (std::size_t i = 0; i < targets.size(); ++i) {
+            onResult(i, targets[i].port == 1);
+        }
+    });
+    QSignalSpy finished(&monitor, &OnlineMonitor::passFinished);
+    ASSERT_TRUE(monitor.runMonitorPass());
+    ASSERT_TRUE(finished.wait(5000));
+    EXPECT_EQ(seen.size(), 2u);
+    const QStringList expected = {kOnline, kOffline, kOnline, kOnline, kOffline};
+    for (int row = 0; row < m_model.rowCount(); ++row) {
+        EXPECT_EQ(status(row), expected[row]) << row;
+    }
 }
 
 TEST_F(OnlineMonitorTest, EndingDuringAPassStopsTheWorkerAndTouchesNothingAfterwards) {
