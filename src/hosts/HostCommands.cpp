@@ -107,24 +107,39 @@ ImportOutcome importWithProgress(const QString& path, QWidget* window) {
     return outcome;
 }
 
-QString skippedLinesText(const QString& shownPath, const ImportResult& result) {
+// The line numbers one by one up to kSkippedLinesNamed, then how many there are in all.
+QString lineNumbers(const QList<qsizetype>& lines) {
     QStringList numbers;
-    for (qsizetype line : result.skippedLines) {
+    for (qsizetype line : lines) {
         if (numbers.size() == kSkippedLinesNamed) {
             break;
         }
         numbers << QString::number(line);
     }
-    QString lines = numbers.join(QStringLiteral("、"));
-    if (result.skippedLines.size() > kSkippedLinesNamed) {
-        lines += QStringLiteral("等共%1").arg(result.skippedLines.size());
+    QString text = numbers.join(QStringLiteral("、"));
+    if (lines.size() > kSkippedLinesNamed) {
+        text += QStringLiteral("等共%1").arg(lines.size());
     }
+    return text;
+}
+
+QString skippedLinesText(const QString& shownPath, const ImportResult& result) {
     const QString imported = result.entries.isEmpty()
                                  ? QStringLiteral("没有导入任何主机。")
                                  : QStringLiteral("其余的行已导入，共%1个主机。").arg(result.entries.size());
-    return QStringLiteral("文件“%1”第%2行含有无法识别的文字，已跳过；%3\n"
-                          "请把文件存为 UTF-8 或 GBK 编码后再导入这些行。")
-        .arg(shownPath, lines, imported);
+    const QString tooLong = QStringLiteral("第%1行的服务器IP或用户名超过%2个字符，")
+                                .arg(lineNumbers(result.tooLongLines))
+                                .arg(kHostFieldMaxLength);
+    if (result.skippedLines.isEmpty()) {
+        return QStringLiteral("文件“%1”").arg(shownPath) + tooLong + QStringLiteral("已跳过；") + imported;
+    }
+    QString text = QStringLiteral("文件“%1”第%2行含有无法识别的文字，已跳过；%3\n"
+                                  "请把文件存为 UTF-8 或 GBK 编码后再导入这些行。")
+                       .arg(shownPath, lineNumbers(result.skippedLines), imported);
+    if (!result.tooLongLines.isEmpty()) {
+        text += QStringLiteral("\n") + tooLong + QStringLiteral("也已跳过。");
+    }
+    return text;
 }
 
 } // namespace
@@ -227,7 +242,8 @@ void importHosts(const HostListContext& context) {
         if (context.model != nullptr && !outcome.result.entries.isEmpty() && !outcome.result.cancelled) {
             context.model->appendRows(outcome.result.entries);
         }
-        if (!outcome.result.skippedLines.isEmpty() && !outcome.result.cancelled) {
+        if ((!outcome.result.skippedLines.isEmpty() || !outcome.result.tooLongLines.isEmpty()) &&
+            !outcome.result.cancelled) {
             problem = skippedLinesText(shownPath, outcome.result);
         }
         break;

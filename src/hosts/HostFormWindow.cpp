@@ -1,5 +1,6 @@
 #include "hosts/HostFormWindow.h"
 
+#include "hosts/HostFields.h"
 #include "hosts/MonitorTimer.h"
 #include "services/TextRules.h"
 #include "ui/DialogHelpers.h"
@@ -116,6 +117,15 @@ void HostFormWindow::confirm() {
     for (const auto& [name, edit] : fields) {
         if (hasLineBreakOrZero(edit->text())) {
             prompts().messageBox(name + QStringLiteral("中含有换行符或空字符，请删除后再确认。"), Prompts::Buttons::Ok);
+            return;
+        }
+    }
+    // Pasted text, or a host loaded from an older file, can be far longer than any host needs.
+    for (const auto& [name, edit] : {fields[0], fields[1]}) {
+        if (edit->text().size() > kHostFieldMaxLength) {
+            prompts().messageBox(name +
+                                     QStringLiteral("超过%1个字符，请删除多余部分后再确认。").arg(kHostFieldMaxLength),
+                                 Prompts::Buttons::Ok);
             return;
         }
     }

@@ -48,7 +48,11 @@ public:
         }
         ++m_line;
         if (std::optional<HostEntry> entry = parseImportLine(line)) {
-            m_result.entries.append(std::move(*entry));
+            if (entry->address.size() > kHostFieldMaxLength || entry->userName.size() > kHostFieldMaxLength) {
+                m_result.tooLongLines.append(m_line);
+            } else {
+                m_result.entries.append(std::move(*entry));
+            }
         }
     }
     void skipLine() {
@@ -129,6 +133,7 @@ public:
         if (m_result.cancelled) {
             m_result.entries.clear();
             m_result.skippedLines.clear();
+            m_result.tooLongLines.clear();
         }
     }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/HostEntry.h"
+#include "hosts/HostFields.h"
 #include "services/TextEncoding.h"
 
 #include <QByteArray>
@@ -27,6 +28,8 @@ struct ImportResult {
     TextEncoding encoding = TextEncoding::Gb18030; // detectTextEncoding
     // 1-based numbers of the lines whose bytes are not text in the file's encoding; they were skipped.
     QList<qsizetype> skippedLines;
+    // 1-based numbers of the host lines whose address or user name is longer than kHostFieldMaxLength; skipped.
+    QList<qsizetype> tooLongLines;
     bool cancelled = false;
 };
 

@@ -26,6 +26,19 @@ const QString* cellText(const HostEntry& entry, int column) {
     return cellText(const_cast<HostEntry&>(entry), column);
 }
 
+// A cell shows at most this many characters: laying out a whole megabyte of text at every repaint would freeze
+// the window. The row keeps its text whole.
+constexpr qsizetype kShownLength = 300;
+
+QString shownText(const QString& text) {
+    if (text.size() <= kShownLength) {
+        return text;
+    }
+    // Never half of a surrogate pair.
+    const qsizetype cut = text.at(kShownLength - 1).isHighSurrogate() ? kShownLength - 1 : kShownLength;
+    return text.left(cut) + QChar(0x2026);
+}
+
 // How the status column draws each status: its text, and its text and background colours where it has its own
 // (invalid colours: the list's own).
 struct StatusLook {
@@ -36,7 +49,7 @@ struct StatusLook {
 
 const StatusLook& lookOf(HostStatus status) {
     static const StatusLook looks[] = {
-        {u"", QColor(), QColor()},                                    // Unchecked
+        {u"", QColor(), QColor()},                                     // Unchecked
         {u"检测中", QColor(), QColor()},                               // Checking
         {u"在线", QColor(0x00, 0x00, 0xFF), QColor(0xFF, 0xFF, 0xFF)}, // Online: blue on white
         {u"离线", QColor(0x00, 0x00, 0x00), QColor(0xFF, 0xFF, 0xFF)}, // Offline: black on white
@@ -48,8 +61,7 @@ const StatusLook& lookOf(HostStatus status) {
 
 HostListModel::HostListModel(QObject* parent) : QAbstractTableModel(parent), m_hosts(m_ownRows) {}
 
-HostListModel::HostListModel(HostStore& store, QObject* parent)
-    : QAbstractTableModel(parent), m_hosts(store.hosts()) {
+HostListModel::HostListModel(HostStore& store, QObject* parent) : QAbstractTableModel(parent), m_hosts(store.hosts()) {
     connect(&store, &HostStore::rowsAboutToBeLoaded, this,
             [this](int first, int last) { beginInsertRows({}, first, last); });
     connect(&store, &HostStore::rowsLoaded, this, [this] { endInsertRows(); });
@@ -92,7 +104,7 @@ QVariant HostListModel::data(const QModelIndex& index, int role) const {
         if (index.column() == PasswordColumn) {
             return {};
         }
-        return *cellText(entry, index.column());
+        return shownText(*cellText(entry, index.column()));
     case Qt::ForegroundRole:
     case Qt::BackgroundRole: {
         if (index.column() != StatusColumn) {

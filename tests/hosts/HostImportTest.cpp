@@ -5,6 +5,7 @@
 #include "services/Paths.h"
 #include "services/TextRules.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProgressDialog>
 #include <QStringEncoder>
@@ -267,6 +268,22 @@ TEST_F(ImportHosts, SkippedLinesAreNamedInOneMessage) {
     EXPECT_TRUE(messages[0].contains(QStringLiteral("第2、4、5、"))) << messages[0].toStdString();
     EXPECT_TRUE(messages[0].contains(QStringLiteral("等共26行"))) << messages[0].toStdString();
     EXPECT_TRUE(messages[0].contains(QStringLiteral("共2个主机"))) << messages[0].toStdString();
+}
+
+TEST_F(ImportHosts, HostsLongerThanAnyRealOneAreSkippedAndNamed) {
+    const QByteArray atLimit(kHostFieldMaxLength, 'a');
+    const QByteArray overLimit(kHostFieldMaxLength + 1, 'a');
+    const QByteArray bytes = "127.0.0.1/" + atLimit + "/p\r\n" + overLimit + "/u/p\r\n127.0.0.3/" + overLimit +
+                             "/p\r\n127.0.0.4/u/" + overLimit + "\r\n";
+    m_prompts.queueOpenFileAnswer(writeFile(bytes));
+    importHosts(context());
+    ASSERT_EQ(m_model.rowCount(), 2);
+    EXPECT_EQ(m_model.readCell(0, HostListModel::UserNameColumn).size(), kHostFieldMaxLength);
+    EXPECT_EQ(m_model.readCell(1, HostListModel::PasswordColumn).size(), kHostFieldMaxLength + 1); // any password
+    EXPECT_EQ(m_prompts.messages(),
+              QStringList{
+                  QStringLiteral("文件“%1”第2、3行的服务器IP或用户名超过512个字符，已跳过；其余的行已导入，共2个主机。")
+                      .arg(QDir::toNativeSeparators(m_dir.filePath(QStringLiteral("主机.txt"))))});
 }
 
 // A large file is read behind a progress window while the program keeps handling events; closing the window

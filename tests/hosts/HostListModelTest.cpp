@@ -63,7 +63,7 @@ TEST(HostListModel, CellsReadWriteAndOutOfRange) {
     model.writeCell(-1, 0, "x");
     model.writeCell(0, 4, "x");
     model.writeCell(1, HostListModel::StatusColumn, "在线"); // the status is a value, never a text
-    model.setStatus(1, HostStatus::Checking);               // unchanged: nothing to redraw
+    model.setStatus(1, HostStatus::Checking);                // unchanged: nothing to redraw
     model.setStatus(5, HostStatus::Online);
     EXPECT_EQ(changed.size(), 4);
     EXPECT_EQ(model.status(1), HostStatus::Checking);
@@ -153,4 +153,22 @@ TEST(HostListModel, DeleteMovesLaterRowsAndTheirStatus) {
     model.appendRows({host("d")});
     EXPECT_EQ(model.readCell(0, HostListModel::StatusColumn), "");
     EXPECT_FALSE(model.data(model.index(0, 2), Qt::ForegroundRole).isValid());
+}
+
+TEST(HostListModel, LongFieldsAreShownCutAndKeptWhole) {
+    const QString megabyte(1 << 20, u'x');
+    // A surrogate pair across the cut: the cell never shows half of it.
+    const QString pairAtCut = QString(299, u'a') + QString::fromUtf16(u"\U0001F600") + QStringLiteral("tail");
+    HostListModel model;
+    model.appendRows({host(megabyte, megabyte, megabyte), host("127.0.0.1", pairAtCut), host(QString(300, u'b'))});
+
+    for (int column : {0, 1}) {
+        const QString shown = model.data(model.index(0, column)).toString();
+        EXPECT_EQ(shown.size(), 301);
+        EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << column;
+        EXPECT_EQ(model.readCell(0, column), megabyte);
+    }
+    EXPECT_EQ(model.entry(0).password, megabyte);
+    EXPECT_EQ(model.data(model.index(1, 1)).toString(), QString(299, u'a') + QChar(0x2026));
+    EXPECT_EQ(model.data(model.index(2, 0)).toString(), QString(300, u'b')); // at the limit: shown whole
 }

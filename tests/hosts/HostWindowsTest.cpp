@@ -1,5 +1,6 @@
 #include "HostsFixture.h"
 
+#include "hosts/HostFields.h"
 #include "hosts/HostFormWindow.h"
 #include "hosts/MonitorTimer.h"
 #include "ui/DialogHelpers.h"
@@ -146,6 +147,35 @@ TEST_F(HostWindows, LineBreaksAndZerosInAnyFieldAreRefusedNamingTheField) {
                 EXPECT_EQ(readHostEntry(m_model, 0).userName, kThreeHosts[0].userName);
             }
         }
+    }
+}
+
+// A host loaded from an older file may hold a field far longer than any host needs; the edit window keeps it whole
+// but confirms it only once it is short enough.
+TEST_F(HostWindows, EditRefusesAnAddressOrUserNameLongerThanAnyHostNeeds) {
+    const std::pair<int, QString> fields[] = {{0, QStringLiteral("服务器IP")}, {1, QStringLiteral("用户名")}};
+    for (const auto& [field, name] : fields) {
+        SCOPED_TRACE(name.toStdString());
+        m_model.deleteAll();
+        m_prompts.clear();
+        HostEntry host = kThreeHosts[0];
+        (field == 0 ? host.address : host.userName) = QString(kHostFieldMaxLength + 1, u'7');
+        addRows({host});
+        selectRow(0);
+        const char* box = field == 0 ? "编辑框1" : "编辑框2";
+        const bool leftOpen = runModal([&] { openEditHost(context()); },
+                                       [&](QDialog* dialog) {
+                                           clickConfirm(dialog);
+                                           EXPECT_TRUE(dialog->isVisible());
+                                           // One character less is a length a host may have.
+                                           QLineEdit* edit = child<QLineEdit>(dialog, box);
+                                           edit->end(false);
+                                           QTest::keyClick(edit, Qt::Key_Backspace);
+                                           clickConfirm(dialog);
+                                       });
+        EXPECT_FALSE(leftOpen);
+        EXPECT_EQ(m_prompts.messages(), QStringList{name + QStringLiteral("超过512个字符，请删除多余部分后再确认。")});
+        EXPECT_EQ(m_model.readCell(0, field).size(), kHostFieldMaxLength);
     }
 }
 
