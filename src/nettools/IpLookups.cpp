@@ -7,12 +7,9 @@
 #include "services/Paths.h"
 #include "services/TextRules.h"
 
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QPushButton>
-#include <QScrollBar>
 #include <QSettings>
-#include <QTextCursor>
+
+#include <algorithm>
 
 namespace hostrune {
 
@@ -60,12 +57,29 @@ QString queryPublicIp() {
     return queryPublicIp(readLookupHosts().publicIpHost);
 }
 
-IpLookups::IpLookups(QLineEdit* domainEdit, QPushButton* domainButton, QLineEdit* publicIpEdit,
-                     QPushButton* publicIpButton, QPlainTextEdit* output, QObject* parent)
-    : QObject(parent), m_domainEdit(domainEdit), m_publicIpEdit(publicIpEdit), m_output(output) {
-    connect(domainButton, &QPushButton::clicked, this, &IpLookups::lookupDomainIp);
-    connect(publicIpButton, &QPushButton::clicked, this, &IpLookups::showPublicIp);
+const QList<LookupServiceEntry>& lookupServices() {
+    static const QList<LookupServiceEntry> services = {
+        {LookupService::DomainIp,
+         {{LookupOutput::Pane,
+           [](const QString& typed, const LookupHosts& hosts) {
+               const QString address = domainIpFromPage(pageText(fetchPage(domainLookupUrl(hosts.domainHost, typed))));
+               return QStringLiteral("查询到的域名IP为:") + address + QStringLiteral("\r\n");
+           }}}},
+        // The box and the pane each get an answer of their own.
+        {LookupService::PublicIp,
+         {{LookupOutput::Box,
+           [](const QString&, const LookupHosts& hosts) {
+               return QStringLiteral("公网IP:") + queryPublicIp(hosts.publicIpHost);
+           }},
+          {LookupOutput::Pane,
+           [](const QString&, const LookupHosts& hosts) {
+               return QStringLiteral("查询到的公网IP为:") + queryPublicIp(hosts.publicIpHost) + QStringLiteral("\r\n");
+           }}}},
+    };
+    return services;
 }
+
+IpLookups::IpLookups(QObject* parent) : QObject(parent) {}
 
 IpLookups::~IpLookups() {
     if (m_abort) {
@@ -91,45 +105,30 @@ void IpLookups::abandon() {
     startLookup();
 }
 
-void IpLookups::showIfCurrent(quint64 number, std::function<void()> show) {
-    QMetaObject::invokeMethod(
-        this,
-        [this, number, show = std::move(show)] {
-            if (number == m_current) {
-                show();
-            }
-        },
-        Qt::QueuedConnection);
-}
-
-void IpLookups::lookupDomainIp() {
+void IpLookups::start(LookupService service, const QString& typed) {
+    const auto entry = std::find_if(lookupServices().cbegin(), lookupServices().cend(),
+                                    [service](const LookupServiceEntry& e) { return e.service == service; });
+    if (entry == lookupServices().cend()) {
+        return;
+    }
     const std::shared_ptr<std::atomic_bool> abort = startLookup();
     const quint64 number = m_current;
-    m_output->setPlainText(QString());
-    const QString url = domainLookupUrl(readLookupHosts().domainHost, m_domainEdit->text());
-    m_workers.start([this, abort, number, url] {
+    emit started(service);
+    const LookupHosts hosts = readLookupHosts();
+    m_workers.start([this, abort, number, service, typed, hosts, steps = entry->steps] {
         const HttpAbortScope scope(abort.get());
-        const QString address = domainIpFromPage(pageText(fetchPage(url)));
-        showIfCurrent(number, [this, address] {
-            appendToPane(m_output, QStringLiteral("查询到的域名IP为:") + address + QStringLiteral("\r\n"));
-        });
-    });
-}
-
-void IpLookups::showPublicIp() {
-    const std::shared_ptr<std::atomic_bool> abort = startLookup();
-    const quint64 number = m_current;
-    m_output->setPlainText(QString());
-    const QString host = readLookupHosts().publicIpHost;
-    m_workers.start([this, abort, number, host] {
-        const HttpAbortScope scope(abort.get());
-        // The box and the pane each get an answer of their own.
-        const QString first = queryPublicIp(host);
-        showIfCurrent(number, [this, first] { m_publicIpEdit->setText(QStringLiteral("公网IP:") + first); });
-        const QString second = queryPublicIp(host);
-        showIfCurrent(number, [this, second] {
-            appendToPane(m_output, QStringLiteral("查询到的公网IP为:") + second + QStringLiteral("\r\n"));
-        });
+        for (const LookupStep& step : steps) {
+            const QString text = step.answer(typed, hosts);
+            // Shown only while this look-up is still the current one.
+            QMetaObject::invokeMethod(
+                this,
+                [this, number, service, output = step.output, text] {
+                    if (number == m_current) {
+                        emit answered(service, output, text);
+                    }
+                },
+                Qt::QueuedConnection);
+        }
     });
 }
 

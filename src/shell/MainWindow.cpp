@@ -8,6 +8,7 @@
 #include "hosts/OnlineMonitor.h"
 #include "launch/Launch.h"
 #include "nettools/IpLookups.h"
+#include "nettools/OutputPane.h"
 #include "nettools/PingTest.h"
 #include "nettools/PortProbe.h"
 #include "nettools/ToolRun.h"
@@ -149,7 +150,8 @@ void MainWindow::createControls() {
     m_output->setGeometry(476, 296, 276, 240);
     m_output->setReadOnly(true);
     m_output->raise();
-    auto* lookups = new IpLookups(m_domainEdit, m_domainButton, m_publicIpEdit, m_publicIpButton, m_output, this);
+    auto* lookups = new IpLookups(this);
+    wireLookups(lookups);
 
     auto* statusBar = new QStatusBar(client);
     statusBar->setObjectName(QStringLiteral("状态条1"));
@@ -186,6 +188,36 @@ void MainWindow::createControls() {
     connect(m_telnetButton, &QPushButton::clicked, lookups, &IpLookups::abandon);
 
     layout()->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void MainWindow::wireLookups(IpLookups* lookups) {
+    // Each look-up button, with the box it reads and may answer in.
+    struct LookupButton {
+        LookupService service;
+        QLineEdit* box;
+        QPushButton* button;
+    };
+    const QList<LookupButton> buttons = {
+        {LookupService::DomainIp, m_domainEdit, m_domainButton},
+        {LookupService::PublicIp, m_publicIpEdit, m_publicIpButton},
+    };
+    for (const LookupButton& b : buttons) {
+        connect(b.button, &QPushButton::clicked, lookups,
+                [lookups, service = b.service, box = b.box] { lookups->start(service, box->text()); });
+    }
+    connect(lookups, &IpLookups::started, m_output, [this] { m_output->setPlainText(QString()); });
+    connect(lookups, &IpLookups::answered, this,
+            [this, buttons](LookupService service, LookupOutput output, const QString& text) {
+                if (output == LookupOutput::Pane) {
+                    appendToPane(m_output, text);
+                    return;
+                }
+                for (const LookupButton& b : buttons) {
+                    if (b.service == service) {
+                        b.box->setText(text);
+                    }
+                }
+            });
 }
 
 void MainWindow::createMenus() {

@@ -24,6 +24,7 @@ namespace hostrune {
 struct ConnectionSettings;
 class HostListModel;
 class HostStore;
+class IpLookups;
 class OnlineMonitor;
 class ToolRun;
 
@@ -87,6 +88,8 @@ protected:
 private:
     void createControls();
     void createMenus();
+    // The look-up buttons start the look-ups; their answers go to the button's box or the output pane.
+    void wireLookups(IpLookups* lookups);
     void onPingClicked();
     void onTelnetClicked();
     void onHostDoubleClicked();
