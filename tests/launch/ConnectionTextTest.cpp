@@ -87,11 +87,11 @@ TEST(BuildConnectionText, DefaultsFillTheTenLines) {
 
 TEST(BuildConnectionText, PlaceholdersInsideValues) {
     test::LaunchInput s = defaultsWithTarget();
-    s.target.userName = u"me%密码%"_qs;              // a later pair of the same pass fills it
+    s.target.userName = u"me%密码%"_qs;                // a later pair of the same pass fills it
     s.settings.desktopWidth = u"%高%"_qs;              // likewise, in the second pass
     s.settings.drivesToRedirect = u"%15/16/24/32%"_qs; // an earlier pair of the first pass: left alone
     s.settings.colorDepth = u"%宽%"_qs;                // filled in the second pass
-    s.target.userName.append(u"%地址%"_qs);          // an earlier pair of the second pass: left alone
+    s.target.userName.append(u"%地址%"_qs);            // an earlier pair of the second pass: left alone
     const QStringList lines = s.text().split(u"\r\n"_qs);
     EXPECT_EQ(lines[8], u"username:s:meB%地址%"_qs);
     EXPECT_EQ(lines[1], u"desktopwidth:i:768"_qs);

@@ -143,8 +143,7 @@ TEST_F(LaunchTest, FileBytesForAHostWithoutPort) {
     EXPECT_EQ(result.target.port, u"3389"_qs);
     EXPECT_EQ(result.target.passwordBlob, u"ABCD0"_qs);
 
-    const test::LaunchInput expected =
-        test::settingsWithTarget(u"127.0.0.5"_qs, u"3389"_qs, u"管理员"_qs, u"ABCD0"_qs);
+    const test::LaunchInput expected = test::settingsWithTarget(u"127.0.0.5"_qs, u"3389"_qs, u"管理员"_qs, u"ABCD0"_qs);
     const std::optional<QByteArray> bytes = readWholeFile(path);
     ASSERT_TRUE(bytes.has_value());
     EXPECT_EQ(*bytes, encodeGb18030(expected.text()));
