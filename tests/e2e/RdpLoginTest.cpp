@@ -222,10 +222,11 @@ protected:
         ASSERT_TRUE(index.isValid());
         list->scrollTo(index);
         const QPoint centre = list->visualRect(index).center();
+        const qsizetype launches = m_files.size();
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, centre);
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, centre);
-        const int launches = m_files.size();
-        ASSERT_TRUE(waitUntil([&] { return m_files.size() > launches; }, 5000));
+        ASSERT_TRUE(waitUntil([&] { return m_files.size() > launches; }, 5000))
+            << m_prompts.messages().join(u" | "_qs).toStdString();
         ASSERT_TRUE(m_prompts.messages().isEmpty()) << m_prompts.messages().join(u" | "_qs).toStdString();
         m_launched += launchedProcesses(m_files.last());
     }
