@@ -1,6 +1,7 @@
 #include "launch/Launch.h"
 
 #include "core/AddressRules.h"
+#include "launch/ConnectionFiles.h"
 #include "launch/ConnectionText.h"
 #include "launch/PasswordBlob.h"
 #include "launch/RdpClient.h"
@@ -90,6 +91,8 @@ bool writeConnectionFile(const HostEntry& host, const ConnectionSettings& settin
         return false;
     }
     const QString path = QDir::toNativeSeparators(folder + connectionFileName());
+    // Noted before writing: a file cut short by a failed write is removed at the end of the run too.
+    noteConnectionFile(path);
     // A client started on a missing or cut file would only fail later with a less helpful message.
     if (!writeOwnerOnlyFile(path, encodeGb18030(text), result.error)) {
         return false;

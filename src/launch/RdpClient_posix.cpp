@@ -81,7 +81,7 @@ bool SystemClientStarter::start(const ClientLaunch& launch, QString& error) {
         error = u"找不到 "_qs + bridge;
         return false;
     }
-    std::vector<std::string> args{launch.file.toStdString(), (u'/' + launch.mode).toStdString()};
+    std::vector<std::string> args{launch.file.toStdString(), (u'/' + launch.mode).toStdString(), kBridgeRemoveOption};
     int report[2] = {-1, -1};
     if (launch.onEnd) {
         if (::pipe2(report, O_CLOEXEC) != 0 || ::fcntl(report[0], F_SETFL, O_NONBLOCK) != 0) {
