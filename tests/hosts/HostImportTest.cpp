@@ -290,6 +290,8 @@ TEST_F(ImportHosts, HostsLongerThanAnyRealOneAreSkippedAndNamed) {
               QStringList{
                   QStringLiteral("文件“%1”第2、3行的服务器IP或用户名超过512个字符，已跳过；其余的行已导入，共2个主机。")
                       .arg(QDir::toNativeSeparators(m_dir.filePath(QStringLiteral("主机.txt"))))});
+}
+
 // A zero byte in the middle of a line once ended the text there: the later lines went without a word.
 TEST_F(ImportHosts, AZeroByteSkipsOnlyItsLineAndNamesIt) {
     QByteArray bytes;
