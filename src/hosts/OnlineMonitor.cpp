@@ -210,6 +210,7 @@ MonitorCounts OnlineMonitor::counts() const {
     if (m_model.isNull()) {
         return counts;
     }
+    // Read in place: the count runs after every slice of results, over every row.
     for (const HostEntry& entry : m_model->hosts().entries()) {
         switch (entry.status) {
         case HostStatus::Online:

@@ -102,13 +102,14 @@ bool writeConnectionFile(const HostEntry& host, const ConnectionSettings& settin
 }
 
 LaunchResult launchSelectedHost(const std::optional<HostEntry>& host, const ConnectionSettings& settings,
-                                const std::function<void(const ClientEnd&)>& onClientEnd) {
+                                const std::function<void(const ClientEnd&)>& onClientEnd,
+                                const std::function<void(const ClientProgress&)>& onProgress) {
     LaunchResult result;
     if (!host) {
         result.status = LaunchResult::Status::NoHostChosen;
     } else if (!writeConnectionFile(*host, settings, result)) {
         result.status = LaunchResult::Status::FileNotWritten;
-    } else if (!clientStarter().start(ClientLaunch{result.filePath, settings.connectionMode, onClientEnd},
+    } else if (!clientStarter().start(ClientLaunch{result.filePath, settings.connectionMode, onClientEnd, onProgress},
                                       result.error)) {
         result.status = LaunchResult::Status::ClientNotStarted;
     }
