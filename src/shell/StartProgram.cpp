@@ -5,6 +5,7 @@
 #include "core/RemoteDbLocation.h"
 #include "services/ProcessSetup.h"
 #include "shell/CommandLine.h"
+#include "shell/Language.h"
 #include "shell/MainWindow.h"
 #include "shell/ProgramEnd.h"
 #include "shell/SingleInstance.h"
@@ -14,10 +15,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QPointer>
-#include <QTranslator>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -174,11 +172,7 @@ int startProgram(int argc, char** argv, const std::function<void(MainWindow&)>& 
     // A signal, the session's end or the display going away ends the run the ordinary way, saving the hosts.
     auto* end = new ProgramEnd(application);
 
-    QTranslator standardTexts;
-    if (standardTexts.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
-                           QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        QApplication::installTranslator(&standardTexts);
-    }
+    useLanguage(chooseLanguage(readCommandLine(argc, argv).language));
 
     if (scriptedPrompts != nullptr) {
         setPrompts(scriptedPrompts);
