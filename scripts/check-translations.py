@@ -27,8 +27,24 @@ PLACE_HOLDER = re.compile(r"%L?(\d+)")
 TRANSLATING = {"tr", "translate", "QT_TR_NOOP", "QT_TRANSLATE_NOOP", "QT_TRANSLATE_NOOP3", "QT_TR_NOOP_UTF8"}
 # Calls whose text argument is only passed on: the call around them decides.
 PASSING = {"QStringLiteral", "QString", "fromUtf8", "QLatin1String", "QStringView", "QByteArrayLiteral"}
-# Chinese object names find widgets in tests and scripts; the person never reads them.
+# Chinese object names find widgets in tests and scripts; the person never reads them. They are set directly, or
+# handed to a helper that sets them: those follow the naming rule, a role word and the control's kind, then maybe a
+# number (Ping_按钮, 宽度_编辑框, 单选框14).
 NAMING = {"setObjectName", "findChild", "findChildren"}
+OBJECT_NAME = re.compile(r"^\w*(按钮|编辑框|标签|列表框|分组框|单选框|选择框|复选框|组合框|时钟|状态条|图标)\d*$")
+
+
+def message_text(element):
+    """The text of a .ts element; lupdate writes a carriage return as <byte value="xd"/>."""
+    if element is None:
+        return None
+    text = element.text or ""
+    for child in element:
+        if child.tag == "byte":
+            value = child.get("value", "")
+            text += chr(int(value[1:], 16) if value.startswith("x") else int(value))
+        text += child.tail or ""
+    return text
 
 
 def check_complete(lupdate, source_dir):
@@ -49,9 +65,9 @@ def check_complete(lupdate, source_dir):
         for context in ElementTree.parse(ts).getroot().iter("context"):
             name = context.findtext("name")
             for message in context.iter("message"):
-                source = message.findtext("source") or ""
+                source = message_text(message.find("source")) or ""
                 translation = message.find("translation")
-                text = translation.text if translation is not None else None
+                text = message_text(translation)
                 where = "%s: %r" % (name, source)
                 if translation is None or translation.get("type") == "unfinished" or not text:
                     failures.append("no English text: " + where)
@@ -138,7 +154,7 @@ def untranslated_literals(path, text):
         elif kind == "string" and CHINESE.search(value):
             callers = [word for word in reversed(stack) if word not in PASSING]
             caller = callers[0] if callers else None
-            if caller not in TRANSLATING and caller not in NAMING:
+            if caller not in TRANSLATING and caller not in NAMING and not OBJECT_NAME.match(value):
                 found.append((line, value))
         previous = (kind, value)
     return found

@@ -2,6 +2,25 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="zh_CN">
 <context>
+    <name>ClockText</name>
+    <message>
+        <source>yyyy年M月d日</source>
+        <translation>yyyy-MM-dd </translation>
+    </message>
+    <message>
+        <source>H时m分s秒</source>
+        <translation>HH:mm:ss</translation>
+    </message>
+    <message>
+        <source>H时m分</source>
+        <translation>HH:mm</translation>
+    </message>
+    <message>
+        <source>H时</source>
+        <translation>HH:00</translation>
+    </message>
+</context>
+<context>
     <name>CommandLine</name>
     <message>
         <source>--connect 后面要写主机的地址，例如：hostrune --connect 127.0.0.1:3389</source>
@@ -72,6 +91,112 @@ Turn off the start-up password? [y/N] </translation>
     </message>
 </context>
 <context>
+    <name>HelpTexts</name>
+    <message>
+        <source>【主机管理使用方法】<byte value="xd"/>
+<byte value="xd"/>
+1.添加主机直接带上端口号如192.168.0.100:3389，不加端口号自动识别为3389<byte value="xd"/>
+2.鼠标左键双击需要远程的主机即可实现连接<byte value="xd"/>
+3.检测主机是否在线，默认为30秒检测一次，如添加导入修改主机则立即进行检测</source>
+        <translation>[Managing hosts]<byte value="xd"/>
+<byte value="xd"/>
+1. Add a host with its port, such as 192.168.0.100:3389; without a port, 3389 is used.<byte value="xd"/>
+2. Double-click a host with the left mouse button to connect to it.<byte value="xd"/>
+3. Whether each host is online is checked every 30 seconds, and at once after hosts are added, imported or edited.</translation>
+    </message>
+    <message>
+        <source>【批量导入主机】<byte value="xd"/>
+格式必须为：IP/帐号/密码，如：<byte value="xd"/>
+<byte value="xd"/>
+192.168.0.100/administrator/480917<byte value="xd"/>
+192.168.0.200:3389/administrator/907582<byte value="xd"/>
+<byte value="xd"/>
+端口号不写默认为3389</source>
+        <translation>[Importing hosts]<byte value="xd"/>
+Each line must read IP/user/password, for example:<byte value="xd"/>
+<byte value="xd"/>
+192.168.0.100/administrator/480917<byte value="xd"/>
+192.168.0.200:3389/administrator/907582<byte value="xd"/>
+<byte value="xd"/>
+Without a port, 3389 is used.</translation>
+    </message>
+    <message>
+        <source>【关于本软件】<byte value="xd"/>
+<byte value="xd"/>
+1.采用RC4混合加密，保证数据的基础安全性<byte value="xd"/>
+2.本程序不操作注册表，不进行网络上传通讯，只调用系统自带mstsc可内网使用<byte value="xd"/>
+3.程序正常关闭才会写出Remote.db配置文件，请勿结束进程，以免数据不保存</source>
+        <translation>[About Hostrune]<byte value="xd"/>
+<byte value="xd"/>
+1. The stored data is enciphered with RC4 mixed with other steps, for basic protection.<byte value="xd"/>
+2. Hostrune leaves the registry alone and uploads nothing; it only starts the system&apos;s own Remote Desktop client, so it works on a closed internal network.<byte value="xd"/>
+3. Remote.db is written when the program closes normally: do not kill the process, or changes may not be saved.</translation>
+    </message>
+</context>
+<context>
+    <name>LaunchMessage</name>
+    <message>
+        <source>您还未选择要连接的主机!</source>
+        <translation>You have not chosen a host to connect to.</translation>
+    </message>
+    <message>
+        <source>无法写入连接文件：</source>
+        <translation>Cannot write the connection file: </translation>
+    </message>
+    <message>
+        <source>无法启动远程桌面客户端：</source>
+        <translation>Cannot start the Remote Desktop client: </translation>
+    </message>
+    <message>
+        <source>无法保护 %1 的密码，连接文件中没有密码：%2</source>
+        <translation>Cannot protect the password of %1, so the connection file holds none: %2</translation>
+    </message>
+    <message>
+        <source>连接程序意外结束</source>
+        <translation>The connection program ended unexpectedly</translation>
+    </message>
+    <message>
+        <source>用户名或密码错误</source>
+        <translation>Wrong user name or password</translation>
+    </message>
+    <message>
+        <source>服务器证书被拒绝</source>
+        <translation>The server&apos;s certificate was refused</translation>
+    </message>
+    <message>
+        <source>端口未开放（连接被拒绝）</source>
+        <translation>The port is closed (connection refused)</translation>
+    </message>
+    <message>
+        <source>无法连接到主机</source>
+        <translation>Cannot reach the host</translation>
+    </message>
+    <message>
+        <source>无法读取连接文件</source>
+        <translation>Cannot read the connection file</translation>
+    </message>
+    <message>
+        <source>无法取出密码（数据保护密钥不可用）</source>
+        <translation>Cannot unprotect the password (the data protection key is not available)</translation>
+    </message>
+    <message>
+        <source>无法在私有文件夹中写入连接文件</source>
+        <translation>Cannot write the connection file in the private folder</translation>
+    </message>
+    <message>
+        <source>无法启动 xfreerdp</source>
+        <translation>Cannot start xfreerdp</translation>
+    </message>
+    <message>
+        <source>远程桌面客户端异常结束（退出码 %1）</source>
+        <translation>The Remote Desktop client ended abnormally (exit code %1)</translation>
+    </message>
+    <message>
+        <source>连接失败：</source>
+        <translation>Connection failed: </translation>
+    </message>
+</context>
+<context>
     <name>LocalServers</name>
     <message>
         <source>另一端的程序属于其他用户（用户号 %1）</source>
@@ -83,6 +208,234 @@ Turn off the start-up password? [y/N] </translation>
     </message>
 </context>
 <context>
+    <name>MainWindow</name>
+    <message>
+        <source>Ping测试</source>
+        <translation>Ping</translation>
+    </message>
+    <message>
+        <source>Telnet测试</source>
+        <translation>Port test (Telnet)</translation>
+    </message>
+    <message>
+        <source>网址定位Ip</source>
+        <translation>IP of a website</translation>
+    </message>
+    <message>
+        <source>查询</source>
+        <translation>Look up</translation>
+    </message>
+    <message>
+        <source>本机公网Ip</source>
+        <translation>My public IP</translation>
+    </message>
+    <message>
+        <source>输出窗口</source>
+        <translation>Output</translation>
+    </message>
+    <message>
+        <source>主机管理</source>
+        <translation>Hosts</translation>
+    </message>
+    <message>
+        <source>添加主机</source>
+        <translation>Add Host...</translation>
+    </message>
+    <message>
+        <source>修改主机</source>
+        <translation>Edit Host...</translation>
+    </message>
+    <message>
+        <source>删除主机</source>
+        <translation>Delete Host</translation>
+    </message>
+    <message>
+        <source>全部删除</source>
+        <translation>Delete All Hosts</translation>
+    </message>
+    <message>
+        <source>批量导入</source>
+        <translation>Import Hosts...</translation>
+    </message>
+    <message>
+        <source>刷新列表</source>
+        <translation>Refresh List</translation>
+    </message>
+    <message>
+        <source>立即保存</source>
+        <translation>Save Now</translation>
+    </message>
+    <message>
+        <source>连接参数</source>
+        <translation>Connection</translation>
+    </message>
+    <message>
+        <source>参数设置</source>
+        <translation>Connection Settings...</translation>
+    </message>
+    <message>
+        <source>启动密码</source>
+        <translation>Start-up Password</translation>
+    </message>
+    <message>
+        <source>设置密码</source>
+        <translation>Set Password...</translation>
+    </message>
+    <message>
+        <source>取消密码启动</source>
+        <translation>Turn Off Start-up Password</translation>
+    </message>
+    <message>
+        <source>联系作者找回启动密码</source>
+        <translation>Forgotten Start-up Password</translation>
+    </message>
+    <message>
+        <source>使用方法</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <source>如何使用主机管理</source>
+        <translation>Managing Hosts</translation>
+    </message>
+    <message>
+        <source>如何批量导入主机</source>
+        <translation>Importing Hosts</translation>
+    </message>
+    <message>
+        <source>本软件简要说明(必读)</source>
+        <translation>About Hostrune (Read First)</translation>
+    </message>
+    <message>
+        <source>托盘菜单</source>
+        <translation>Tray Menu</translation>
+    </message>
+    <message>
+        <source>显示程序</source>
+        <translation>Show Hostrune</translation>
+    </message>
+    <message>
+        <source>退出程序</source>
+        <translation>Exit Hostrune</translation>
+    </message>
+    <message>
+        <source>检测中</source>
+        <translation>Checking</translation>
+    </message>
+    <message>
+        <source>确定要退出Hostrune？</source>
+        <translation>Exit Hostrune?</translation>
+    </message>
+    <message>
+        <source>“%1”窗口还没有关闭，其中的修改尚未确定。<byte value="xd"/>
+确定：放弃这些修改并退出程序；取消：回到该窗口。</source>
+        <translation>The window &quot;%1&quot; is still open and its changes are not confirmed.<byte value="xd"/>
+OK: discard those changes and exit; Cancel: go back to that window.</translation>
+    </message>
+</context>
+<context>
+    <name>ParametersWindow</name>
+    <message>
+        <source>参数设置</source>
+        <translation>Connection Settings</translation>
+    </message>
+    <message>
+        <source>分辨率：(默认1024*768)</source>
+        <translation>Resolution (default 1024*768):</translation>
+    </message>
+    <message>
+        <source>宽度:</source>
+        <translation>Width:</translation>
+    </message>
+    <message>
+        <source>是否全屏</source>
+        <translation>Full screen</translation>
+    </message>
+    <message>
+        <source>高度:</source>
+        <translation>Height:</translation>
+    </message>
+    <message>
+        <source>连接方式：(默认Console多用户连接)</source>
+        <translation>Session (default: Console, multi-user):</translation>
+    </message>
+    <message>
+        <source>Console单用户连接</source>
+        <translation>Console (single user)</translation>
+    </message>
+    <message>
+        <source>Admin多用户连接</source>
+        <translation>Admin (multi-user)</translation>
+    </message>
+    <message>
+        <source>颜色质量：(默认16位色)</source>
+        <translation>Color depth (default 16-bit):</translation>
+    </message>
+    <message>
+        <source>增强色15位</source>
+        <translation>15-bit</translation>
+    </message>
+    <message>
+        <source>增强色16位</source>
+        <translation>16-bit</translation>
+    </message>
+    <message>
+        <source>真彩24位</source>
+        <translation>24-bit</translation>
+    </message>
+    <message>
+        <source>最高32位</source>
+        <translation>32-bit</translation>
+    </message>
+    <message>
+        <source>键盘组合键：(默认全屏下)</source>
+        <translation>Windows key combinations (default: in full screen):</translation>
+    </message>
+    <message>
+        <source>本地电脑</source>
+        <translation>This computer</translation>
+    </message>
+    <message>
+        <source>远程服务器</source>
+        <translation>Remote server</translation>
+    </message>
+    <message>
+        <source>当全屏时</source>
+        <translation>In full screen</translation>
+    </message>
+    <message>
+        <source>远程音频：(默认不播放)</source>
+        <translation>Remote audio (default: do not play):</translation>
+    </message>
+    <message>
+        <source>不播放</source>
+        <translation>Do not play</translation>
+    </message>
+    <message>
+        <source>映射本机磁盘：(默认不映射)</source>
+        <translation>Local drives on the server (default: off):</translation>
+    </message>
+    <message>
+        <source>开启映射</source>
+        <translation>Map drives</translation>
+    </message>
+    <message>
+        <source>不开启映射</source>
+        <translation>Do not map</translation>
+    </message>
+    <message>
+        <source>保存参数</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>请把分辨率宽度/高度输入完整!</source>
+        <translation>Please enter both the width and the height of the resolution.</translation>
+    </message>
+    <message>
+        <source>分辨率小于640*480!</source>
+        <translation>The resolution is smaller than 640*480.</translation>
+    </message>
+</context>
+<context>
     <name>PasswordBlob</name>
     <message>
         <source>密码数据为空或不完整</source>
@@ -91,6 +444,29 @@ Turn off the start-up password? [y/N] </translation>
     <message>
         <source>密码数据中有不是十六进制数字的字符</source>
         <translation>The password data holds characters that are not hexadecimal digits</translation>
+    </message>
+</context>
+<context>
+    <name>PasswordWindow</name>
+    <message>
+        <source>启动密码</source>
+        <translation>Start-up Password</translation>
+    </message>
+    <message>
+        <source>设置程序启动密码：</source>
+        <translation>Set a password asked for at every start:</translation>
+    </message>
+    <message>
+        <source>启动密码：</source>
+        <translation>Password:</translation>
+    </message>
+    <message>
+        <source>设置密码</source>
+        <translation>Set</translation>
+    </message>
+    <message>
+        <source>密码已经设置成功！程序重启后生效！</source>
+        <translation>The password is set. It is asked for from the next start on.</translation>
     </message>
 </context>
 <context>
@@ -305,6 +681,17 @@ Turn off the start-up password? [y/N] </translation>
     </message>
 </context>
 <context>
+    <name>ProgramEnd</name>
+    <message>
+        <source>程序被意外结束，主机列表未能保存。</source>
+        <translation>The program was ended unexpectedly; the host list could not be saved.</translation>
+    </message>
+    <message>
+        <source>：保存主机列表并退出。</source>
+        <translation>: saving the host list and exiting.</translation>
+    </message>
+</context>
+<context>
     <name>RdpClient</name>
     <message>
         <source>找不到 xfreerdp（FreeRDP 客户端，Debian 软件包 freerdp2-x11）</source>
@@ -332,6 +719,290 @@ Turn off the start-up password? [y/N] </translation>
     <message>
         <source>无法写入文件 %1</source>
         <translation>Cannot write the file %1</translation>
+    </message>
+</context>
+<context>
+    <name>SingleInstance</name>
+    <message>
+        <source>：</source>
+        <translation>: </translation>
+    </message>
+</context>
+<context>
+    <name>StartProgram</name>
+    <message>
+        <source>%1“%2”不是普通文件（可能是管道、设备或文件夹），Hostrune不会打开它，程序将退出。<byte value="xd"/>
+请把它移走或改名后再启动。</source>
+        <translation>The %1 &quot;%2&quot; is not a regular file (it may be a pipe, a device or a folder). Hostrune will not open it and exits now.<byte value="xd"/>
+Move or rename it, then start Hostrune again.</translation>
+    </message>
+    <message>
+        <source>未知</source>
+        <translation>unknown</translation>
+    </message>
+    <message>
+        <source>配置文件的锁文件无法识别（可能是程序写入它时被中断），不知道是哪台电脑在使用：<byte value="xd"/>
+%1<byte value="xd"/>
+锁文件的时间：%2<byte value="xd"/>
+<byte value="xd"/>
+如果没有别的Hostrune在使用这个文件，可以接管并打开它。<byte value="xd"/>
+确定：接管并打开；取消：退出程序。</source>
+        <translation>The lock file of the host file cannot be read (perhaps the program was interrupted while writing it), so it is not known which computer is using:<byte value="xd"/>
+%1<byte value="xd"/>
+Time of the lock file: %2<byte value="xd"/>
+<byte value="xd"/>
+If no other Hostrune is using this file, you can take it over and open it.<byte value="xd"/>
+OK: take over and open; Cancel: exit.</translation>
+    </message>
+    <message>
+        <source>（未记录名称）</source>
+        <translation>(no name recorded)</translation>
+    </message>
+    <message>
+        <source>配置文件正由另一台电脑上的Hostrune使用，或那台电脑上的Hostrune没有正常退出：<byte value="xd"/>
+%1<byte value="xd"/>
+电脑：%2（进程号 %3）<byte value="xd"/>
+开始使用的时间：%4<byte value="xd"/>
+<byte value="xd"/>
+如果那台电脑上的Hostrune已经关闭，可以接管并打开这个文件；如果它还在运行，两边保存时后保存的一方会覆盖另一方的修改。<byte value="xd"/>
+确定：接管并打开；取消：退出程序。</source>
+        <translation>The host file is in use by Hostrune on another computer, or Hostrune there did not exit normally:<byte value="xd"/>
+%1<byte value="xd"/>
+Computer: %2 (process ID %3)<byte value="xd"/>
+In use since: %4<byte value="xd"/>
+<byte value="xd"/>
+If Hostrune on that computer has closed, you can take over this file and open it. If it is still running, whichever side saves last overwrites the other side&apos;s changes.<byte value="xd"/>
+OK: take over and open; Cancel: exit.</translation>
+    </message>
+    <message>
+        <source>用于唤醒窗口的本地通信无法建立：<byte value="xd"/>
+%1<byte value="xd"/>
+<byte value="xd"/>
+程序照常运行；但再次启动Hostrune时，无法把这个窗口调到前面。</source>
+        <translation>The local channel that brings this window forward could not be set up:<byte value="xd"/>
+%1<byte value="xd"/>
+<byte value="xd"/>
+Hostrune runs as usual, but starting it again cannot bring this window to the front.</translation>
+    </message>
+    <message>
+        <source>正在运行的Hostrune还在等待输入启动密码，请在它的窗口中输入后再连接。
+</source>
+        <translation>The running Hostrune is still waiting for its start-up password. Enter it in its window, then connect again.
+</translation>
+    </message>
+    <message>
+        <source>Hostrune已经在运行，但没有应答，没有连接。它正在使用：%1
+</source>
+        <translation>Hostrune is already running but does not answer; nothing was connected. It is using: %1
+</translation>
+    </message>
+    <message>
+        <source>配置文件</source>
+        <translation>host file</translation>
+    </message>
+    <message>
+        <source>锁文件</source>
+        <translation>lock file</translation>
+    </message>
+    <message>
+        <source>Hostrune已经在运行，它正在使用：<byte value="xd"/>
+</source>
+        <translation>Hostrune is already running and is using:<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <source><byte value="xd"/>
+<byte value="xd"/>
+无法把它的窗口调到前面：<byte value="xd"/>
+%1<byte value="xd"/>
+没有向那里发送任何内容。</source>
+        <translation><byte value="xd"/>
+<byte value="xd"/>
+Its window cannot be brought to the front:<byte value="xd"/>
+%1<byte value="xd"/>
+Nothing was sent there.</translation>
+    </message>
+    <message>
+        <source>无法接管锁文件，程序将退出：<byte value="xd"/>
+</source>
+        <translation>Cannot take over the lock file; Hostrune exits now:<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <source>Remote.db中没有地址为 %1 的主机：%2
+</source>
+        <translation>Remote.db holds no host with the address %1: %2
+</translation>
+    </message>
+</context>
+<context>
+    <name>StartupLock</name>
+    <message>
+        <source>如您忘记启动密码：请先退出本程序，然后以同一系统用户在终端运行<byte value="xd"/>
+<byte value="xd"/>
+hostrune --reset-startup-password<byte value="xd"/>
+<byte value="xd"/>
+按提示输入 y 确认后即取消启动密码，主机和其他设置保持不变，再次启动程序即可进入。<byte value="xd"/>
+by_Tavrel</source>
+        <translation>If you have forgotten the start-up password: exit Hostrune, then run this in a terminal as the same system user:<byte value="xd"/>
+<byte value="xd"/>
+hostrune --reset-startup-password<byte value="xd"/>
+<byte value="xd"/>
+Confirm with y when asked. The start-up password is turned off, hosts and other settings stay as they are, and the next start opens without it.<byte value="xd"/>
+by_Tavrel</translation>
+    </message>
+    <message>
+        <source>请输入启动密码</source>
+        <translation>Enter the start-up password</translation>
+    </message>
+    <message>
+        <source>密码错误</source>
+        <translation>Wrong password</translation>
+    </message>
+    <message>
+        <source>已经取消密码登录！程序重启后生效！</source>
+        <translation>The start-up password is off. This takes effect at the next start.</translation>
+    </message>
+    <message>
+        <source>您还没有设置过密码，不需要取消密码启动！</source>
+        <translation>No start-up password is set, so there is nothing to turn off.</translation>
+    </message>
+</context>
+<context>
+    <name>StoreMessages</name>
+    <message>
+        <source>它无法移开；为保护其中的主机，本次运行不会覆盖它。</source>
+        <translation>It cannot be moved aside; to protect the hosts in it, this run will not overwrite it.</translation>
+    </message>
+    <message>
+        <source>原文件已另存为：<byte value="xd"/>
+</source>
+        <translation>The original file was set aside as:<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <source>配置文件Remote.db是其他用户（uid %1）放置的链接，不会读取或写入它指向的文件，本次以空列表启动。<byte value="xd"/>
+</source>
+        <translation>The host file Remote.db is a link placed by another user (uid %1). The file it points to is neither read nor written; Hostrune starts with an empty list.<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <source>配置文件Remote.db已损坏（校验值不符），本次以空列表启动。<byte value="xd"/>
+</source>
+        <translation>The host file Remote.db is damaged (its check value does not match); Hostrune starts with an empty list.<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <source>配置文件Remote.db无法读取，本次以空列表启动。<byte value="xd"/>
+</source>
+        <translation>The host file Remote.db cannot be read; Hostrune starts with an empty list.<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <source>配置文件无法写入：<byte value="xd"/>
+%1<byte value="xd"/>
+主机列表从现在起保存到：<byte value="xd"/>
+%2</source>
+        <translation>The host file cannot be written:<byte value="xd"/>
+%1<byte value="xd"/>
+From now on the host list is saved to:<byte value="xd"/>
+%2</translation>
+    </message>
+    <message>
+        <source>原配置文件无法读取也无法移开，为保护其中的主机，未覆盖它。</source>
+        <translation>The original host file can neither be read nor moved aside; to protect the hosts in it, it was not overwritten.</translation>
+    </message>
+    <message>
+        <source>保存失败：</source>
+        <translation>Saving failed: </translation>
+    </message>
+    <message>
+        <source>配置文件Remote.db已损坏（校验值不符），原文件已另存为：<byte value="xd"/>
+%1<byte value="xd"/>
+<byte value="xd"/>
+是否改为载入备份：<byte value="xd"/>
+%2<byte value="xd"/>
+（保存于%3）<byte value="xd"/>
+确定：载入这个备份；取消：以空列表启动。</source>
+        <translation>The host file Remote.db is damaged (its check value does not match). The original file was set aside as:<byte value="xd"/>
+%1<byte value="xd"/>
+<byte value="xd"/>
+Load this backup instead:<byte value="xd"/>
+%2<byte value="xd"/>
+(saved %3)<byte value="xd"/>
+OK: load this backup; Cancel: start with an empty list.</translation>
+    </message>
+    <message>
+        <source>已从备份载入%1台主机：<byte value="xd"/>
+%2<byte value="xd"/>
+下次保存时写入Remote.db。</source>
+        <translation>Loaded %1 hosts from the backup:<byte value="xd"/>
+%2<byte value="xd"/>
+They are written to Remote.db at the next save.</translation>
+    </message>
+    <message>
+        <source>备份也无法读取：<byte value="xd"/>
+</source>
+        <translation>The backup cannot be read either:<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <source>没有能读取的备份，本次以空列表启动。</source>
+        <translation>No backup can be read; Hostrune starts with an empty list.</translation>
+    </message>
+    <message>
+        <source>重试</source>
+        <translation>Retry</translation>
+    </message>
+    <message>
+        <source>另存为...</source>
+        <translation>Save As...</translation>
+    </message>
+    <message>
+        <source>不保存退出</source>
+        <translation>Exit Without Saving</translation>
+    </message>
+    <message>
+        <source>返回</source>
+        <translation>Back</translation>
+    </message>
+    <message>
+        <source><byte value="xd"/>
+<byte value="xd"/>
+主机列表还没有保存，程序暂不退出。<byte value="xd"/>
+可以重试、把主机另存到别的文件，或者不保存就退出。</source>
+        <translation><byte value="xd"/>
+<byte value="xd"/>
+The host list is not saved yet, so Hostrune does not exit.<byte value="xd"/>
+You can retry, save the hosts to another file, or exit without saving.</translation>
+    </message>
+    <message>
+        <source>另存主机列表</source>
+        <translation>Save the Host List</translation>
+    </message>
+    <message>
+        <source>Remote.db (*.db);;所有文件 (*)</source>
+        <translation>Remote.db (*.db);;All files (*)</translation>
+    </message>
+    <message>
+        <source>主机列表已保存到：<byte value="xd"/>
+</source>
+        <translation>The host list was saved to:<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <source><byte value="xd"/>
+下次启动前，请把它放回：<byte value="xd"/>
+</source>
+        <translation><byte value="xd"/>
+Before the next start, put it back at:<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <source>不保存就退出，上次保存之后添加、导入和修改的主机都会丢失。<byte value="xd"/>
+确定不保存就退出？</source>
+        <translation>Exiting without saving loses every host added, imported or edited since the last save.<byte value="xd"/>
+Exit without saving?</translation>
     </message>
 </context>
 <context>
