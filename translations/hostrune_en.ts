@@ -2,6 +2,13 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="zh_CN">
 <context>
+    <name>AddHostWindow</name>
+    <message>
+        <source>添加主机</source>
+        <translation>Add Host</translation>
+    </message>
+</context>
+<context>
     <name>ClockText</name>
     <message>
         <source>yyyy年M月d日</source>
@@ -84,6 +91,13 @@ Turn off the start-up password? [y/N] </translation>
     </message>
 </context>
 <context>
+    <name>EditHostWindow</name>
+    <message>
+        <source>修改主机</source>
+        <translation>Edit Host</translation>
+    </message>
+</context>
+<context>
     <name>FreeRdpLog</name>
     <message>
         <source>无法创建 %1：%2</source>
@@ -131,6 +145,162 @@ Without a port, 3389 is used.</translation>
 1. The stored data is enciphered with RC4 mixed with other steps, for basic protection.<byte value="xd"/>
 2. Hostrune leaves the registry alone and uploads nothing; it only starts the system&apos;s own Remote Desktop client, so it works on a closed internal network.<byte value="xd"/>
 3. Remote.db is written when the program closes normally: do not kill the process, or changes may not be saved.</translation>
+    </message>
+</context>
+<context>
+    <name>HostCommands</name>
+    <message>
+        <source>正在导入主机...</source>
+        <translation>Importing hosts...</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>批量导入</source>
+        <translation>Import Hosts</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>等共%1</source>
+        <translation> and others (%1 in all)</translation>
+    </message>
+    <message>
+        <source>没有导入任何主机。</source>
+        <translation>No host was imported.</translation>
+    </message>
+    <message>
+        <source>其余的行已导入，共%1个主机。</source>
+        <translation>The other lines were imported: %1 hosts.</translation>
+    </message>
+    <message>
+        <source>文件“%1”第%2行含有无法识别的文字，已跳过；%3
+请把文件存为 UTF-8 或 GBK 编码后再导入这些行。</source>
+        <translation>Line %2 of the file &quot;%1&quot; holds text that cannot be read and was skipped. %3
+Save the file as UTF-8 or GBK, then import those lines again.</translation>
+    </message>
+    <message>
+        <source>您还没有选择要修改的主机！</source>
+        <translation>You have not chosen a host to edit.</translation>
+    </message>
+    <message>
+        <source>您还没有选择要删除的主机！</source>
+        <translation>You have not chosen a host to delete.</translation>
+    </message>
+    <message>
+        <source>确定删除？</source>
+        <translation>Delete this host?</translation>
+    </message>
+    <message>
+        <source>确定删除全部主机信息？</source>
+        <translation>Delete every host in the list?</translation>
+    </message>
+    <message>
+        <source>批量导入主机信息</source>
+        <translation>Import Hosts</translation>
+    </message>
+    <message>
+        <source>“%1”不是普通文件，没有导入任何主机。</source>
+        <translation>&quot;%1&quot; is not a regular file; no host was imported.</translation>
+    </message>
+    <message>
+        <source>文件“%1”超过%2 MB，没有导入任何主机。
+请把主机分到几个较小的文件里再导入。</source>
+        <translation>The file &quot;%1&quot; is larger than %2 MB; no host was imported.
+Split the hosts into a few smaller files and import those.</translation>
+    </message>
+    <message>
+        <source>无法读取文件“%1”，没有导入任何主机。</source>
+        <translation>Cannot read the file &quot;%1&quot;; no host was imported.</translation>
+    </message>
+</context>
+<context>
+    <name>HostFormWindow</name>
+    <message>
+        <source>主机设置：</source>
+        <translation>Host</translation>
+    </message>
+    <message>
+        <source>服务器IP：</source>
+        <translation>Server IP:</translation>
+    </message>
+    <message>
+        <source>用户名：</source>
+        <translation>User name:</translation>
+    </message>
+    <message>
+        <source>密码：</source>
+        <translation>Password:</translation>
+    </message>
+    <message>
+        <source>请把主机信息输入完整!</source>
+        <translation>Please fill in the address, the user name and the password.</translation>
+    </message>
+    <message>
+        <source>服务器IP</source>
+        <translation>The server IP</translation>
+    </message>
+    <message>
+        <source>用户名</source>
+        <translation>The user name</translation>
+    </message>
+    <message>
+        <source>密码</source>
+        <translation>The password</translation>
+    </message>
+    <message>
+        <source>%1中含有换行符或空字符，请删除后再确认。</source>
+        <translation>%1 contains a line break or a zero character. Remove it, then confirm again.</translation>
+    </message>
+</context>
+<context>
+    <name>HostListModel</name>
+    <message>
+        <source>检测中</source>
+        <translation>Checking</translation>
+    </message>
+    <message>
+        <source>服务器IP地址</source>
+        <translation>Server address</translation>
+    </message>
+    <message>
+        <source>用户名</source>
+        <translation>User name</translation>
+    </message>
+    <message>
+        <source>在线状态</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>密码</source>
+        <translation>Password</translation>
+    </message>
+    <message>
+        <source>在线</source>
+        <translation>Online</translation>
+    </message>
+    <message>
+        <source>离线</source>
+        <translation>Offline</translation>
+    </message>
+</context>
+<context>
+    <name>IpLookups</name>
+    <message>
+        <source>查询到的域名IP为:%1</source>
+        <translation>IP address of the website: %1</translation>
+    </message>
+    <message>
+        <source>公网IP:%1</source>
+        <translation>Public IP: %1</translation>
+    </message>
+    <message>
+        <source>查询到的公网IP为:%1</source>
+        <translation>Your public IP address: %1</translation>
     </message>
 </context>
 <context>
@@ -318,10 +488,6 @@ Without a port, 3389 is used.</translation>
         <translation>Exit Hostrune</translation>
     </message>
     <message>
-        <source>检测中</source>
-        <translation>Checking</translation>
-    </message>
-    <message>
         <source>确定要退出Hostrune？</source>
         <translation>Exit Hostrune?</translation>
     </message>
@@ -330,6 +496,17 @@ Without a port, 3389 is used.</translation>
 确定：放弃这些修改并退出程序；取消：回到该窗口。</source>
         <translation>The window &quot;%1&quot; is still open and its changes are not confirmed.<byte value="xd"/>
 OK: discard those changes and exit; Cancel: go back to that window.</translation>
+    </message>
+</context>
+<context>
+    <name>OnlineMonitor</name>
+    <message>
+        <source>在线 %1  离线 %2  未检测 %3</source>
+        <translation>Online %1  Offline %2  Not checked %3</translation>
+    </message>
+    <message>
+        <source>  正在检测…</source>
+        <translation>  Checking…</translation>
     </message>
 </context>
 <context>
@@ -467,6 +644,17 @@ OK: discard those changes and exit; Cancel: go back to that window.</translation
     <message>
         <source>密码已经设置成功！程序重启后生效！</source>
         <translation>The password is set. It is asked for from the next start on.</translation>
+    </message>
+</context>
+<context>
+    <name>PingTest</name>
+    <message>
+        <source>Ping：%1---回复时间：%2ms</source>
+        <translation>Ping %1 --- reply time: %2 ms</translation>
+    </message>
+    <message>
+        <source>10次Ping：%1-平均：%2ms</source>
+        <translation>10 pings to %1 - average: %2 ms</translation>
     </message>
 </context>
 <context>
@@ -678,6 +866,21 @@ OK: discard those changes and exit; Cancel: go back to that window.</translation
     <message>
         <source>参数无效</source>
         <translation>Invalid argument</translation>
+    </message>
+</context>
+<context>
+    <name>PortProbe</name>
+    <message>
+        <source>IP:%1，端口:%2检测中:</source>
+        <translation>Checking IP %1, port %2:</translation>
+    </message>
+    <message>
+        <source>IP:%1，端口:%2开放的</source>
+        <translation>IP %1, port %2: open</translation>
+    </message>
+    <message>
+        <source>IP:%1，端口:%2关闭的</source>
+        <translation>IP %1, port %2: closed</translation>
     </message>
 </context>
 <context>

@@ -10,6 +10,7 @@
 
 #include <QAbstractItemView>
 #include <QAbstractProxyModel>
+#include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
@@ -63,9 +64,10 @@ ImportOutcome importWithProgress(const QString& path, QWidget* window) {
     std::atomic<qsizetype> done{0};
     std::atomic<qsizetype> total{1};
     std::atomic<bool> cancel{false};
-    QProgressDialog progress(QStringLiteral("正在导入主机..."), QStringLiteral("取消"), 0, 1000, window);
+    QProgressDialog progress(QCoreApplication::translate("HostCommands", "正在导入主机..."),
+                             QCoreApplication::translate("HostCommands", "取消"), 0, 1000, window);
     progress.setObjectName(QStringLiteral("导入进度"));
-    progress.setWindowTitle(QStringLiteral("批量导入"));
+    progress.setWindowTitle(QCoreApplication::translate("HostCommands", "批量导入"));
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(0);
     progress.setAutoClose(false);
@@ -115,15 +117,16 @@ QString skippedLinesText(const QString& shownPath, const ImportResult& result) {
         }
         numbers << QString::number(line);
     }
-    QString lines = numbers.join(QStringLiteral("、"));
+    QString lines = numbers.join(QCoreApplication::translate("HostCommands", "、"));
     if (result.skippedLines.size() > kSkippedLinesNamed) {
-        lines += QStringLiteral("等共%1").arg(result.skippedLines.size());
+        lines += QCoreApplication::translate("HostCommands", "等共%1").arg(result.skippedLines.size());
     }
-    const QString imported = result.entries.isEmpty()
-                                 ? QStringLiteral("没有导入任何主机。")
-                                 : QStringLiteral("其余的行已导入，共%1个主机。").arg(result.entries.size());
-    return QStringLiteral("文件“%1”第%2行含有无法识别的文字，已跳过；%3\n"
-                          "请把文件存为 UTF-8 或 GBK 编码后再导入这些行。")
+    const QString imported =
+        result.entries.isEmpty()
+            ? QCoreApplication::translate("HostCommands", "没有导入任何主机。")
+            : QCoreApplication::translate("HostCommands", "其余的行已导入，共%1个主机。").arg(result.entries.size());
+    return QCoreApplication::translate("HostCommands", "文件“%1”第%2行含有无法识别的文字，已跳过；%3\n"
+                                                       "请把文件存为 UTF-8 或 GBK 编码后再导入这些行。")
         .arg(shownPath, lines, imported);
 }
 
@@ -152,7 +155,8 @@ void openAddHost(const HostListContext& context) {
 
 void openEditHost(const HostListContext& context) {
     if (selectedRow(context.list) == -1) {
-        prompts().messageBox(QStringLiteral("您还没有选择要修改的主机！"), Prompts::Buttons::Ok);
+        prompts().messageBox(QCoreApplication::translate("HostCommands", "您还没有选择要修改的主机！"),
+                             Prompts::Buttons::Ok);
         return;
     }
     const int row = selectedRow(context.list);
@@ -168,10 +172,12 @@ void openEditHost(const HostListContext& context) {
 
 void deleteSelectedHost(const HostListContext& context) {
     if (selectedRow(context.list) == -1) {
-        prompts().messageBox(QStringLiteral("您还没有选择要删除的主机！"), Prompts::Buttons::Ok);
+        prompts().messageBox(QCoreApplication::translate("HostCommands", "您还没有选择要删除的主机！"),
+                             Prompts::Buttons::Ok);
         return;
     }
-    if (prompts().messageBox(QStringLiteral("确定删除？"), Prompts::Buttons::OkCancel) != Prompts::Ok) {
+    if (prompts().messageBox(QCoreApplication::translate("HostCommands", "确定删除？"), Prompts::Buttons::OkCancel) !=
+        Prompts::Ok) {
         return;
     }
     // Deletions leave the monitor's rhythm alone; the row's colours go with it.
@@ -185,7 +191,8 @@ void deleteSelectedHost(const HostListContext& context) {
 }
 
 void deleteAllHosts(const HostListContext& context) {
-    if (prompts().messageBox(QStringLiteral("确定删除全部主机信息？"), Prompts::Buttons::OkCancel) != Prompts::Ok) {
+    if (prompts().messageBox(QCoreApplication::translate("HostCommands", "确定删除全部主机信息？"),
+                             Prompts::Buttons::OkCancel) != Prompts::Ok) {
         return;
     }
     if (context.model != nullptr) {
@@ -200,8 +207,8 @@ void refreshHostList(const HostListContext& context) {
 }
 
 void importHosts(const HostListContext& context) {
-    const std::optional<QString> path =
-        prompts().openFile(QStringLiteral("批量导入主机信息"), QStringLiteral("*.txt"), desktopFolder());
+    const std::optional<QString> path = prompts().openFile(
+        QCoreApplication::translate("HostCommands", "批量导入主机信息"), QStringLiteral("*.txt"), desktopFolder());
     if (!path) {
         return;
     }
@@ -213,15 +220,16 @@ void importHosts(const HostListContext& context) {
     QString problem;
     switch (outcome.file) {
     case ImportFile::Status::NotAFile:
-        problem = QStringLiteral("“%1”不是普通文件，没有导入任何主机。").arg(shownPath);
+        problem = QCoreApplication::translate("HostCommands", "“%1”不是普通文件，没有导入任何主机。").arg(shownPath);
         break;
     case ImportFile::Status::TooLarge:
-        problem = QStringLiteral("文件“%1”超过%2 MB，没有导入任何主机。\n请把主机分到几个较小的文件里再导入。")
+        problem = QCoreApplication::translate(
+                      "HostCommands", "文件“%1”超过%2 MB，没有导入任何主机。\n请把主机分到几个较小的文件里再导入。")
                       .arg(shownPath)
                       .arg(kImportSizeLimit / (1024 * 1024));
         break;
     case ImportFile::Status::Unreadable:
-        problem = QStringLiteral("无法读取文件“%1”，没有导入任何主机。").arg(shownPath);
+        problem = QCoreApplication::translate("HostCommands", "无法读取文件“%1”，没有导入任何主机。").arg(shownPath);
         break;
     case ImportFile::Status::Read:
         if (context.model != nullptr && !outcome.result.entries.isEmpty() && !outcome.result.cancelled) {

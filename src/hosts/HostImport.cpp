@@ -156,7 +156,7 @@ std::optional<HostEntry> parseImportLine(QStringView line) {
     entry.address = line.first(first).toString();
     entry.userName = line.sliced(first + 1, second - first - 1).toString();
     entry.password = (third < 0 ? line.sliced(second + 1) : line.sliced(second + 1, third - second - 1)).toString();
-    entry.status = QStringLiteral("检测中");
+    entry.status = QString::fromUtf8(QT_TRANSLATE_NOOP("HostListModel", "检测中"));
     return entry;
 }
 

@@ -3,6 +3,7 @@
 #include "core/HostStore.h"
 
 #include <QColor>
+#include <QCoreApplication>
 
 #include <algorithm>
 
@@ -82,6 +83,11 @@ QVariant HostListModel::data(const QModelIndex& index, int role) const {
         if (index.column() == PasswordColumn) {
             return {};
         }
+        // The status is kept as the program's own word (the monitor compares it) and shown in the run's language.
+        if (index.column() == StatusColumn && role == Qt::DisplayRole) {
+            const QByteArray status = m_hosts.at(index.row()).status.toUtf8();
+            return QCoreApplication::translate("HostListModel", status.constData());
+        }
         return *cellText(m_hosts.at(index.row()), index.column());
     case Qt::ForegroundRole:
     case Qt::BackgroundRole:
@@ -102,13 +108,13 @@ QVariant HostListModel::headerData(int section, Qt::Orientation orientation, int
     }
     switch (section) {
     case AddressColumn:
-        return QStringLiteral("服务器IP地址");
+        return QCoreApplication::translate("HostListModel", "服务器IP地址");
     case UserNameColumn:
-        return QStringLiteral("用户名");
+        return QCoreApplication::translate("HostListModel", "用户名");
     case StatusColumn:
-        return QStringLiteral("在线状态");
+        return QCoreApplication::translate("HostListModel", "在线状态");
     case PasswordColumn:
-        return QStringLiteral("密码");
+        return QCoreApplication::translate("HostListModel", "密码");
     default:
         return {};
     }

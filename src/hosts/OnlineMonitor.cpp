@@ -6,6 +6,7 @@
 #include "services/TextRules.h"
 
 #include <QAbstractItemView>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QMetaObject>
 #include <QTimer>
@@ -29,10 +30,12 @@ MonitorTarget monitorTarget(const QString& address) {
 }
 
 QString monitorSummary(const MonitorCounts& counts) {
-    QString text =
-        QStringLiteral("在线 %1  离线 %2  未检测 %3").arg(counts.online).arg(counts.offline).arg(counts.unchecked);
+    QString text = QCoreApplication::translate("OnlineMonitor", "在线 %1  离线 %2  未检测 %3")
+                       .arg(counts.online)
+                       .arg(counts.offline)
+                       .arg(counts.unchecked);
     if (counts.running) {
-        text += QStringLiteral("  正在检测…");
+        text += QCoreApplication::translate("OnlineMonitor", "  正在检测…");
     }
     return text;
 }

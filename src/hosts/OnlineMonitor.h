@@ -20,8 +20,8 @@ namespace hostrune {
 class HostListModel;
 
 // Status texts and their colours (0x00BBGGRR) in the status column.
-inline const QString kOnlineStatus = QStringLiteral("在线");
-inline const QString kOfflineStatus = QStringLiteral("离线");
+inline const QString kOnlineStatus = QString::fromUtf8(QT_TRANSLATE_NOOP("HostListModel", "在线"));
+inline const QString kOfflineStatus = QString::fromUtf8(QT_TRANSLATE_NOOP("HostListModel", "离线"));
 inline constexpr qint32 kOnlineTextColour = 0xFF0000;
 inline constexpr qint32 kOfflineTextColour = 0x000000;
 inline constexpr qint32 kStatusBackColour = 0xFFFFFF;

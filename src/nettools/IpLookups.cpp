@@ -7,6 +7,7 @@
 #include "services/Paths.h"
 #include "services/TextRules.h"
 
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -111,7 +112,8 @@ void IpLookups::lookupDomainIp() {
         const HttpAbortScope scope(abort.get());
         const QString address = domainIpFromPage(pageText(fetchPage(url)));
         showIfCurrent(number, [this, address] {
-            appendToPane(m_output, QStringLiteral("查询到的域名IP为:") + address + QStringLiteral("\r\n"));
+            appendToPane(m_output, QCoreApplication::translate("IpLookups", "查询到的域名IP为:%1").arg(address) +
+                                       QStringLiteral("\r\n"));
         });
     });
 }
@@ -125,10 +127,13 @@ void IpLookups::showPublicIp() {
         const HttpAbortScope scope(abort.get());
         // The box and the pane each get an answer of their own.
         const QString first = queryPublicIp(host);
-        showIfCurrent(number, [this, first] { m_publicIpEdit->setText(QStringLiteral("公网IP:") + first); });
+        showIfCurrent(number, [this, first] {
+            m_publicIpEdit->setText(QCoreApplication::translate("IpLookups", "公网IP:%1").arg(first));
+        });
         const QString second = queryPublicIp(host);
         showIfCurrent(number, [this, second] {
-            appendToPane(m_output, QStringLiteral("查询到的公网IP为:") + second + QStringLiteral("\r\n"));
+            appendToPane(m_output, QCoreApplication::translate("IpLookups", "查询到的公网IP为:%1").arg(second) +
+                                       QStringLiteral("\r\n"));
         });
     });
 }

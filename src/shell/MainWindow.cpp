@@ -279,7 +279,8 @@ bool MainWindow::initMainWindow() {
 
     const int rows = m_model->rowCount();
     for (int row = 0; row < rows; ++row) {
-        m_model->writeCell(row, HostListModel::StatusColumn, QCoreApplication::translate("MainWindow", "检测中"));
+        m_model->writeCell(row, HostListModel::StatusColumn,
+                           QString::fromUtf8(QT_TRANSLATE_NOOP("HostListModel", "检测中")));
     }
 
     show();
