@@ -222,7 +222,7 @@ Split the hosts into a few smaller files and import those.</translation>
     <name>HostFormWindow</name>
     <message>
         <source>主机设置：</source>
-        <translation>Host</translation>
+        <translation>Host details</translation>
     </message>
     <message>
         <source>服务器IP：</source>
