@@ -15,6 +15,12 @@ namespace hostrune {
 
 CommandLineRequest readCommandLine(int argc, const char* const* argv) {
     CommandLineRequest request;
+    QString mistake; // the first one, told after all arguments are read
+    const auto noteMistake = [&mistake](const QString& text) {
+        if (mistake.isEmpty()) {
+            mistake = text;
+        }
+    };
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
         if (std::strcmp(arg, "--version") == 0) {
@@ -28,10 +34,9 @@ CommandLineRequest readCommandLine(int argc, const char* const* argv) {
         } else if (std::strcmp(arg, "--connect") == 0 || std::strncmp(arg, "--connect=", 10) == 0) {
             const char* value = arg[9] == '=' ? arg + 10 : (i + 1 < argc ? argv[++i] : nullptr);
             if (!value || !*value) {
-                return {CommandLineRequest::Kind::Invalid,
-                        {},
-                        QCoreApplication::translate(
-                            "CommandLine", "--connect 后面要写主机的地址，例如：hostrune --connect 127.0.0.1:3389")};
+                noteMistake(QCoreApplication::translate(
+                    "CommandLine", "--connect 后面要写主机的地址，例如：hostrune --connect 127.0.0.1:3389"));
+                continue;
             }
             request.kind = CommandLineRequest::Kind::Connect;
             request.address = QString::fromLocal8Bit(value);
@@ -39,12 +44,14 @@ CommandLineRequest readCommandLine(int argc, const char* const* argv) {
             const char* value = arg[6] == '=' ? arg + 7 : (i + 1 < argc ? argv[++i] : nullptr);
             request.language = languageFromName(QString::fromLocal8Bit(value ? value : ""));
             if (!request.language) {
-                return {CommandLineRequest::Kind::Invalid,
-                        {},
-                        QCoreApplication::translate("CommandLine", "--lang 后面要写 zh（中文）或 en（英文）"),
-                        {}};
+                noteMistake(QCoreApplication::translate("CommandLine", "--lang 后面要写 zh（中文）或 en（英文）"));
             }
         }
+    }
+    // Told in the language asked for, wherever --lang stands.
+    if (!mistake.isEmpty()) {
+        request.kind = CommandLineRequest::Kind::Invalid;
+        request.error = mistake;
     }
     return request;
 }

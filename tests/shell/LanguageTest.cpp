@@ -70,6 +70,9 @@ TEST(Language, LangOptionBesideTheOthers) {
     EXPECT_EQ(languageOf({"--reset-startup-password", "--lang", "en"}, Kind::ResetStartupPassword),
               Language::English);
     EXPECT_EQ(languageOf({}, Kind::StartWindow), std::nullopt);
+    // A mistake elsewhere keeps the language, to be told in it.
+    EXPECT_EQ(languageOf({"--lang", "en", "--connect"}, Kind::Invalid), Language::English);
+    EXPECT_EQ(languageOf({"--connect=", "--lang=zh"}, Kind::Invalid), Language::Chinese);
     for (auto arguments : {std::initializer_list<const char*>{"--lang"}, {"--lang", "fr"}, {"--lang="}, {"--lang", ""}}) {
         languageOf(arguments, Kind::Invalid);
     }
