@@ -393,7 +393,7 @@ Split the hosts into a few smaller files and import those.</translation>
     </message>
     <message>
         <source>查询</source>
-        <translation>Look up</translation>
+        <translation>Find</translation>
     </message>
     <message>
         <source>本机公网Ip</source>
@@ -565,23 +565,23 @@ OK: discard those changes and exit; Cancel: go back to that window.</translation
     </message>
     <message>
         <source>键盘组合键：(默认全屏下)</source>
-        <translation>Windows key combinations (default: in full screen):</translation>
+        <translation>Windows key combinations (default: full screen):</translation>
     </message>
     <message>
         <source>本地电脑</source>
-        <translation>This computer</translation>
+        <translation>Local</translation>
     </message>
     <message>
         <source>远程服务器</source>
-        <translation>Remote server</translation>
+        <translation>Remote</translation>
     </message>
     <message>
         <source>当全屏时</source>
-        <translation>In full screen</translation>
+        <translation>Full screen</translation>
     </message>
     <message>
         <source>远程音频：(默认不播放)</source>
-        <translation>Remote audio (default: do not play):</translation>
+        <translation>Remote audio, played on (default: do not play):</translation>
     </message>
     <message>
         <source>不播放</source>

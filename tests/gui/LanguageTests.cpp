@@ -7,6 +7,7 @@
 #include "shell/Language.h"
 #include "shell/ParametersWindow.h"
 #include "shell/PasswordWindow.h"
+#include "shell/Skin.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -30,12 +31,10 @@ bool hasChinese(const QString& text) {
     return text.contains(chinese);
 }
 
-// Every text of the window and its children that a person reads, each with where it stands.
-QStringList shownTexts(QWidget* window) {
-    QStringList texts;
-    const auto add = [&texts](const QObject* where, const QString& text) {
-        texts << where->objectName() + QStringLiteral(": ") + text;
-    };
+// Every text of the window and its children that a person reads, each with the name of where it stands.
+QList<std::pair<QString, QString>> shownTexts(QWidget* window) {
+    QList<std::pair<QString, QString>> texts;
+    const auto add = [&texts](const QObject* where, const QString& text) { texts.append({where->objectName(), text}); };
     add(window, window->windowTitle());
     for (const QLabel* label : window->findChildren<QLabel*>()) {
         add(label, label->text());
@@ -80,7 +79,7 @@ QStringList cutTexts(QWidget* window) {
         }
     }
     for (const QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
-        int indicator = 8; // the push button's frame
+        int indicator = 22; // the push button's padding and border in the skin
         if (qobject_cast<const QRadioButton*>(button)) {
             indicator = button->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, button) +
                         button->style()->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, button);
@@ -97,18 +96,21 @@ QStringList cutTexts(QWidget* window) {
 }
 
 void expectEnglish(QWidget* window) {
-    for (const QString& text : shownTexts(window)) {
+    for (const auto& [where, text] : shownTexts(window)) {
         // The caption is the program's name in both languages.
-        EXPECT_TRUE(!hasChinese(text) || text.endsWith(QStringLiteral("Hostrune_V1.0Brellin版2015")))
-            << text.toStdString();
+        EXPECT_TRUE(!hasChinese(text) || text == QStringLiteral("Hostrune_V1.0Brellin版2015"))
+            << where.toStdString() << ": " << text.toStdString();
     }
-    EXPECT_EQ(cutTexts(window), QStringList()) << window->objectName().toStdString();
+    const QStringList cut = cutTexts(window);
+    EXPECT_TRUE(cut.isEmpty()) << window->objectName().toStdString() << ":\n" << cut.join(u'\n').toStdString();
 }
 
 class EnglishTest : public ShellTest {
 protected:
     void SetUp() override {
         ShellTest::SetUp();
+        // The program's font and paddings, which the room for each text depends on.
+        attachSkin(*qApp);
         ASSERT_TRUE(useLanguage(Language::English));
     }
     void TearDown() override {
