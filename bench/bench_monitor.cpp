@@ -60,6 +60,12 @@ void BM_MonitorPass(benchmark::State& state) {
     }
     window->model().appendRows(rows);
     hostrune::OnlineMonitor* monitor = window->monitor();
+    // The window's first paint and the load's work belong to the start-up, not to the pass.
+    {
+        QEventLoop settle;
+        QTimer::singleShot(500, &settle, &QEventLoop::quit);
+        settle.exec();
+    }
 
     long peakThreads = 0;
     qint64 longestGapMs = 0;
@@ -73,7 +79,12 @@ void BM_MonitorPass(benchmark::State& state) {
         turn.setInterval(1);
         int ticks = 0;
         QObject::connect(&turn, &QTimer::timeout, [&] {
-            longestGapMs = std::max(longestGapMs, sinceTurn.restart());
+            const qint64 gap = sinceTurn.restart();
+            if (gap > 10 && qEnvironmentVariableIsSet("GAPS")) {
+                std::printf("gap %lld ms ending at %lld ms\n", static_cast<long long>(gap),
+                            static_cast<long long>(pass.elapsed()));
+            }
+            longestGapMs = std::max(longestGapMs, gap);
             if (++ticks % 20 == 0) {
                 peakThreads = std::max(peakThreads, statusField("Threads"));
             }
