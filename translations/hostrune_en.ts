@@ -91,6 +91,13 @@ Turn off the start-up password? [y/N] </translation>
     </message>
 </context>
 <context>
+    <name>DialogHelpers</name>
+    <message>
+        <source>:/hostrune/banner.png</source>
+        <translation>:/hostrune/banner_en.png</translation>
+    </message>
+</context>
+<context>
     <name>EditHostWindow</name>
     <message>
         <source>修改主机</source>
