@@ -185,12 +185,6 @@ Without a port, 3389 is used.</translation>
         <translation>The other lines were imported: %1 hosts.</translation>
     </message>
     <message>
-        <source>文件“%1”第%2行含有无法识别的文字，已跳过；%3
-请把文件存为 UTF-8 或 GBK 编码后再导入这些行。</source>
-        <translation>Line %2 of the file &quot;%1&quot; holds text that cannot be read and was skipped. %3
-Save the file as UTF-8 or GBK, then import those lines again.</translation>
-    </message>
-    <message>
         <source>您还没有选择要修改的主机！</source>
         <translation>You have not chosen a host to edit.</translation>
     </message>
@@ -223,6 +217,24 @@ Split the hosts into a few smaller files and import those.</translation>
     <message>
         <source>无法读取文件“%1”，没有导入任何主机。</source>
         <translation>Cannot read the file &quot;%1&quot;; no host was imported.</translation>
+    </message>
+    <message>
+        <source>文件“%1”第%2行含有无法识别的文字或空字符，已跳过；%3
+请把文件存为 UTF-8 或 GBK 编码后再导入这些行。</source>
+        <translation>Line %2 of the file &quot;%1&quot; holds text that cannot be read, or a zero character, and was skipped. %3
+Save the file as UTF-8 or GBK, then import those lines again.</translation>
+    </message>
+    <message>
+        <source> 行（第 %1%2 行）</source>
+        <translation> line(s) (line %1%2)</translation>
+    </message>
+    <message>
+        <source> 行</source>
+        <translation> line(s)</translation>
+    </message>
+    <message>
+        <source>导入 %1 个主机，跳过 %2，其中 %3 个与已有主机相同</source>
+        <translation>Imported %1 host(s), skipped %2; %3 of them are the same as hosts already in the list</translation>
     </message>
 </context>
 <context>
@@ -1213,6 +1225,10 @@ Before the next start, put it back at:<byte value="xd"/>
 确定不保存就退出？</source>
         <translation>Exiting without saving loses every host added, imported or edited since the last save.<byte value="xd"/>
 Exit without saving?</translation>
+    </message>
+    <message>
+        <source>已保存 %1 个主机（%2）</source>
+        <translation>Saved %1 host(s) (%2)</translation>
     </message>
 </context>
 <context>

@@ -18,6 +18,7 @@
 #include <QProgressDialog>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
 #include <atomic>
 #include <memory>
 
@@ -125,7 +126,7 @@ QString skippedLinesText(const QString& shownPath, const ImportResult& result) {
         result.entries.isEmpty()
             ? QCoreApplication::translate("HostCommands", "没有导入任何主机。")
             : QCoreApplication::translate("HostCommands", "其余的行已导入，共%1个主机。").arg(result.entries.size());
-    return QCoreApplication::translate("HostCommands", "文件“%1”第%2行含有无法识别的文字，已跳过；%3\n"
+    return QCoreApplication::translate("HostCommands", "文件“%1”第%2行含有无法识别的文字或空字符，已跳过；%3\n"
                                                        "请把文件存为 UTF-8 或 GBK 编码后再导入这些行。")
         .arg(shownPath, lines, imported);
 }
@@ -206,11 +207,11 @@ void refreshHostList(const HostListContext& context) {
     }
 }
 
-void importHosts(const HostListContext& context) {
+std::optional<ImportReport> importHosts(const HostListContext& context) {
     const std::optional<QString> path = prompts().openFile(
         QCoreApplication::translate("HostCommands", "批量导入主机信息"), QStringLiteral("*.txt"), desktopFolder());
     if (!path) {
-        return;
+        return std::nullopt;
     }
     const QString shownPath = QDir::toNativeSeparators(*path);
     const QFileInfo info(*path);
@@ -218,6 +219,7 @@ void importHosts(const HostListContext& context) {
                                       ? importWithProgress(*path, context.window)
                                       : importNow(*path);
     QString problem;
+    std::optional<ImportReport> report;
     switch (outcome.file) {
     case ImportFile::Status::NotAFile:
         problem = QCoreApplication::translate("HostCommands", "“%1”不是普通文件，没有导入任何主机。").arg(shownPath);
@@ -232,10 +234,20 @@ void importHosts(const HostListContext& context) {
         problem = QCoreApplication::translate("HostCommands", "无法读取文件“%1”，没有导入任何主机。").arg(shownPath);
         break;
     case ImportFile::Status::Read:
-        if (context.model != nullptr && !outcome.result.entries.isEmpty() && !outcome.result.cancelled) {
-            context.model->appendRows(outcome.result.entries);
+        if (outcome.result.cancelled) {
+            break;
         }
-        if (!outcome.result.skippedLines.isEmpty() && !outcome.result.cancelled) {
+        report.emplace();
+        report->imported = int(outcome.result.entries.size());
+        report->skippedLines = outcome.result.skippedLines + outcome.result.incompleteLines;
+        std::sort(report->skippedLines.begin(), report->skippedLines.end());
+        if (context.model != nullptr) {
+            report->sameAsExisting = countSameHosts(context.model->hosts().entries(), outcome.result.entries);
+            if (!outcome.result.entries.isEmpty()) {
+                context.model->appendRows(outcome.result.entries);
+            }
+        }
+        if (!outcome.result.skippedLines.isEmpty()) {
             problem = skippedLinesText(shownPath, outcome.result);
         }
         break;
@@ -245,6 +257,27 @@ void importHosts(const HostListContext& context) {
     if (!problem.isEmpty()) {
         prompts().messageBox(problem, Prompts::Buttons::Ok);
     }
+    return report;
+}
+
+QString importReportText(const ImportReport& report) {
+    QString skipped = QString::number(report.skippedLines.size());
+    if (!report.skippedLines.isEmpty()) {
+        QStringList numbers;
+        for (qsizetype line :
+             report.skippedLines.first(qMin<qsizetype>(report.skippedLines.size(), kSkippedLinesNamed))) {
+            numbers << QString::number(line);
+        }
+        const QString more = report.skippedLines.size() > kSkippedLinesNamed ? QStringLiteral("…") : QString();
+        skipped += QCoreApplication::translate("HostCommands", " 行（第 %1%2 行）")
+                       .arg(numbers.join(QCoreApplication::translate("HostCommands", "、")), more);
+    } else {
+        skipped += QCoreApplication::translate("HostCommands", " 行");
+    }
+    return QCoreApplication::translate("HostCommands", "导入 %1 个主机，跳过 %2，其中 %3 个与已有主机相同")
+        .arg(report.imported)
+        .arg(skipped)
+        .arg(report.sameAsExisting);
 }
 
 } // namespace hostrune

@@ -21,6 +21,9 @@ struct ClientEnd {
 
 // The bridge's option naming the pipe it reports on, followed by the descriptor number.
 inline constexpr char kBridgeReportOption[] = "--report-fd=";
+// The bridge's option to remove the connection file once it has read it (the program's own files: they hold a
+// protected password and nothing needs them afterwards).
+inline constexpr char kBridgeRemoveOption[] = "--remove-file";
 // The report line the bridge writes, and the reading of it.
 QByteArray clientEndReport(int exitCode, const QString& reason);
 ClientEnd parseClientEndReport(const QByteArray& report);

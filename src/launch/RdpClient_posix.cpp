@@ -82,7 +82,7 @@ bool SystemClientStarter::start(const ClientLaunch& launch, QString& error) {
         error = QCoreApplication::translate("RdpClient", "找不到 %1").arg(bridge);
         return false;
     }
-    std::vector<std::string> args{launch.file.toStdString(), (u'/' + launch.mode).toStdString()};
+    std::vector<std::string> args{launch.file.toStdString(), (u'/' + launch.mode).toStdString(), kBridgeRemoveOption};
     int report[2] = {-1, -1};
     if (launch.onEnd) {
         if (::pipe2(report, O_CLOEXEC) != 0 || ::fcntl(report[0], F_SETFL, O_NONBLOCK) != 0) {

@@ -6,6 +6,7 @@
 #include "hosts/HostListModel.h"
 #include "hosts/MonitorTimer.h"
 #include "hosts/OnlineMonitor.h"
+#include "launch/ConnectionFiles.h"
 #include "launch/Launch.h"
 #include "nettools/IpLookups.h"
 #include "nettools/PingTest.h"
@@ -167,8 +168,14 @@ void MainWindow::createControls() {
     // The monitor's counts, beside the clock.
     m_monitorLabel = new QLabel(client);
     m_monitorLabel->setObjectName(QStringLiteral("检测状态_标签"));
-    m_monitorLabel->setGeometry(224, 552, kClientWidth - 232, 16);
+    m_monitorLabel->setGeometry(224, 552, 300, 16);
     m_monitorLabel->raise();
+    // What the last "立即保存" wrote, at the right end.
+    m_saveLabel = new QLabel(client);
+    m_saveLabel->setObjectName(QStringLiteral("保存状态_标签"));
+    m_saveLabel->setGeometry(530, 552, kClientWidth - 538, 16);
+    m_saveLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_saveLabel->raise();
 
     m_clockTimer = new QTimer(this);
     m_clockTimer->setObjectName(QStringLiteral("时间_时钟"));
@@ -205,8 +212,11 @@ void MainWindow::createMenus() {
             [this] { deleteSelectedHost(hostContext()); });
     connect(addCommand(hosts, QT_TRANSLATE_NOOP("MainWindow", "全部删除")), &QAction::triggered, this,
             [this] { deleteAllHosts(hostContext()); });
-    connect(addCommand(hosts, QT_TRANSLATE_NOOP("MainWindow", "批量导入")), &QAction::triggered, this,
-            [this] { importHosts(hostContext()); });
+    connect(addCommand(hosts, QT_TRANSLATE_NOOP("MainWindow", "批量导入")), &QAction::triggered, this, [this] {
+        if (const std::optional<ImportReport> report = importHosts(hostContext())) {
+            m_output->appendPlainText(importReportText(*report));
+        }
+    });
     connect(addCommand(hosts, QT_TRANSLATE_NOOP("MainWindow", "刷新列表")), &QAction::triggered, this,
             [this] { refreshHostList(hostContext()); });
     connect(addCommand(hosts, QT_TRANSLATE_NOOP("MainWindow", "立即保存")), &QAction::triggered, this,
@@ -416,13 +426,18 @@ void MainWindow::shutDown() {
     m_monitor->shutDown();
     m_toolRun->stop();
     saveAtEndTelling(*m_store);
+    // Connection files no client has read (nor will now) hold a protected password: none outlives the run.
+    removeConnectionFilesLeft();
     if (m_trayIcon) {
         m_trayIcon->hide();
     }
 }
 
 bool MainWindow::saveNow() {
-    return saveNowTelling(*m_store);
+    const HostStoreSave saved = saveNowTelling(*m_store);
+    // A failure has had its message; an older "已保存" must not stay beside it.
+    m_saveLabel->setText(saved.ok() ? savedNote(saved, currentLocalTime()) : QString());
+    return saved.ok();
 }
 
 HostListContext MainWindow::hostContext() {

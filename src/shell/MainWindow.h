@@ -120,6 +120,7 @@ private:
     QPlainTextEdit* m_output = nullptr;
     QLabel* m_clockLabel = nullptr;
     QLabel* m_monitorLabel = nullptr;
+    QLabel* m_saveLabel = nullptr;
     QTimer* m_clockTimer = nullptr;
     QTimer* m_monitorTimer = nullptr;
     OnlineMonitor* m_monitor = nullptr;

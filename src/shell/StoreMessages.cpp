@@ -86,12 +86,18 @@ void loadTelling(HostStore& store) {
                          Prompts::Buttons::Ok);
 }
 
-bool saveNowTelling(HostStore& store) {
+HostStoreSave saveNowTelling(HostStore& store) {
     const HostStoreSave saved = store.save();
     if (!saved.ok()) {
         prompts().messageBox(saveFailureText(saved), Prompts::Buttons::Ok);
     }
-    return saved.ok();
+    return saved;
+}
+
+QString savedNote(const HostStoreSave& saved, const QDateTime& at) {
+    return QCoreApplication::translate("StoreMessages", "已保存 %1 个主机（%2）")
+        .arg(saved.hostCount)
+        .arg(at.toString(QStringLiteral("HH:mm:ss")));
 }
 
 bool saveBeforeExitAsking(HostStore& store) {

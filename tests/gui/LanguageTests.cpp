@@ -4,19 +4,23 @@
 
 #include "hosts/AddHostWindow.h"
 #include "hosts/EditHostWindow.h"
+#include "hosts/OnlineMonitor.h"
 #include "shell/Language.h"
 #include "shell/ParametersWindow.h"
 #include "shell/PasswordWindow.h"
 #include "shell/Skin.h"
+#include "shell/StoreMessages.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
+#include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QStyle>
@@ -148,6 +152,26 @@ TEST_F(EnglishTest, EveryWindowAndMessageIsEnglishAndFits) {
     add.findChild<QAbstractButton*>(QStringLiteral("按钮1"))->click();
     m_prompts.queueMessageBoxAnswer(Prompts::Cancel);
     window->findChild<QAction*>(QStringLiteral("退出程序"))->trigger();
+    // What the status bar and the output pane say, at its longest.
+    auto* counts = window->findChild<QLabel*>(QStringLiteral("检测状态_标签"));
+    EXPECT_LE(counts->fontMetrics().horizontalAdvance(monitorSummary({10000, 10000, 10000, true})), counts->width());
+    auto* saveLabel = window->findChild<QLabel*>(QStringLiteral("保存状态_标签"));
+    HostStoreSave saved;
+    saved.result = HostStoreSave::Result::Saved;
+    saved.hostCount = 10000;
+    const QString note = savedNote(saved, QDateTime(QDate(2015, 3, 7), QTime(9, 5, 7)));
+    EXPECT_FALSE(hasChinese(note)) << note.toStdString();
+    EXPECT_LE(saveLabel->fontMetrics().horizontalAdvance(note), saveLabel->width());
+    QFile hosts(m_dir.filePath(QStringLiteral("hosts.txt")));
+    ASSERT_TRUE(hosts.open(QIODevice::WriteOnly));
+    hosts.write("127.0.0.2/administrator/x\r\n127.0.0.7\r\n");
+    hosts.close();
+    m_prompts.queueOpenFileAnswer(hosts.fileName());
+    window->findChild<QAction*>(QStringLiteral("批量导入"))->trigger();
+    const QString report = window->findChild<QPlainTextEdit*>(QStringLiteral("输出_编辑框"))->toPlainText();
+    EXPECT_FALSE(report.isEmpty());
+    EXPECT_FALSE(hasChinese(report)) << report.toStdString();
+
     const QStringList messages = m_prompts.messages();
     EXPECT_EQ(messages.size(), 9) << messages.join(u'\n').toStdString();
     for (const QString& message : messages) {

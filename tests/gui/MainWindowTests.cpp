@@ -7,6 +7,8 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -196,6 +198,36 @@ TEST_F(ShellTest, PasswordThatCannotBeProtectedIsToldInTheOutputPane) {
     EXPECT_TRUE(m_prompts.messages().isEmpty());
 }
 
+// A connection file no client read (here none ever starts) goes with the end of the run.
+TEST_F(ShellTest, TheEndOfTheRunRemovesConnectionFilesLeft) {
+    struct : ClientStarter {
+        bool start(const ClientLaunch& launch, QString&) override {
+            files << launch.file;
+            return true;
+        }
+        QStringList files;
+    } starter;
+    setClientStarter(&starter);
+    writeDb(sampleHosts());
+    MainWindow* window = start();
+    ASSERT_NE(window, nullptr);
+    QTreeView* list = window->hostList();
+    for (int row : {0, 1}) {
+        const QPoint centre = list->visualRect(list->model()->index(row, 0)).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, centre);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, centre);
+    }
+    setClientStarter(nullptr);
+    ASSERT_EQ(starter.files.size(), 2);
+    for (const QString& file : starter.files) {
+        EXPECT_TRUE(QFileInfo::exists(file)) << file.toStdString();
+    }
+    delete window;
+    for (const QString& file : starter.files) {
+        EXPECT_FALSE(QFileInfo::exists(file)) << file.toStdString();
+    }
+}
+
 TEST_F(ShellTest, ExitIsConfirmedAndOnlyOkEndsAndSaves) {
     writeDb(sampleHosts());
     MainWindow* window = start();
@@ -260,6 +292,40 @@ TEST_F(ShellTest, FailedSaveIsReportedNotSwallowed) {
 
     ASSERT_EQ(m_prompts.messages().size(), 1);
     EXPECT_TRUE(m_prompts.messages().front().startsWith(QStringLiteral("保存失败：")));
+    EXPECT_TRUE(window->findChild<QLabel*>(QStringLiteral("保存状态_标签"))->text().isEmpty());
+}
+
+// An import says in the output pane what it did; "立即保存" says in the status bar how many hosts the file holds
+// now (a row without an address is not saved) and when.
+TEST_F(ShellTest, ImportAndSaveNowSayWhatTheyDid) {
+    writeDb(sampleHosts());
+    MainWindow* window = start();
+    ASSERT_NE(window, nullptr);
+    QFile file(m_dir.filePath(QStringLiteral("hosts.txt")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("127.0.0.2/ADMINISTRATOR/x\r\n127.0.0.7\r\n/u/p\r\n127.0.0.8/u/p\r\n");
+    file.close();
+    m_prompts.clear();
+    m_prompts.queueOpenFileAnswer(file.fileName());
+    window->findChild<QAction*>(QStringLiteral("批量导入"))->trigger();
+    EXPECT_EQ(window->findChild<QPlainTextEdit*>(QStringLiteral("输出_编辑框"))->toPlainText(),
+              QStringLiteral("导入 3 个主机，跳过 1 行（第 2 行），其中 1 个与已有主机相同"));
+    EXPECT_EQ(window->model().rowCount(), 6);
+
+    auto* saveLabel = window->findChild<QLabel*>(QStringLiteral("保存状态_标签"));
+    ASSERT_NE(saveLabel, nullptr);
+    EXPECT_TRUE(saveLabel->text().isEmpty());
+    setClock([] { return QDateTime(QDate(2015, 3, 7), QTime(9, 5, 7)); });
+    window->findChild<QAction*>(QStringLiteral("立即保存"))->trigger();
+    EXPECT_EQ(saveLabel->text(), QStringLiteral("已保存 5 个主机（09:05:07）"));
+    // Both labels of the status bar hold their longest texts side by side.
+    EXPECT_LE(saveLabel->fontMetrics().horizontalAdvance(QStringLiteral("已保存 10000 个主机（09:05:07）")),
+              saveLabel->width());
+    auto* counts = window->findChild<QLabel*>(QStringLiteral("检测状态_标签"));
+    EXPECT_LE(counts->fontMetrics().horizontalAdvance(QStringLiteral("在线 10000  离线 10000  未检测 10000  正在检测…")),
+              counts->width());
+    EXPECT_LE(counts->geometry().right(), saveLabel->geometry().left());
+    EXPECT_TRUE(m_prompts.messages().isEmpty());
 }
 
 TEST_F(ShellTest, MenusStandInOrderAndHelpCommandsShowTheirTexts) {

@@ -1,5 +1,6 @@
 #include "common/TestPrinters.h"
 
+#include "launch/ConnectionFiles.h"
 #include "launch/FreeRdpFile.h"
 #include "launch/Launch.h"
 #include "services/FileIo.h"
@@ -11,11 +12,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QThread>
 #include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace hostrune;
 
@@ -89,12 +92,48 @@ TEST_F(BridgeTest, HandsFileAndPasswordToFreeRdp) {
     EXPECT_FALSE(copy.contains(u"drivestoredirect"_qs));
     EXPECT_FALSE(copy.contains(u"S3cret"_qs));
 
-    // The copy goes once the client has ended; the program's own file stays as written.
+    // The copy goes once the client has ended, the program's own file as soon as the bridge has read it.
     EXPECT_TRUE(waitFor([&] { return !QFileInfo::exists(args[0]); }));
-    const std::optional<QByteArray> written = readWholeFile(lastLaunchFilePath());
-    ASSERT_TRUE(written.has_value());
-    EXPECT_TRUE(written->contains("\r\ndrivestoredirect:s:0\r\n"));
-    EXPECT_TRUE(written->contains("\r\npassword 51:b:"));
+    EXPECT_FALSE(QFileInfo::exists(lastLaunchFilePath()));
+}
+
+// Each launch left its connection file (address, user name, protected password) for ever. Now the bridge removes
+// each once read, and the end of the run removes what a launch without a client left; one folder serves every run.
+TEST_F(BridgeTest, ConnectionFilesDoNotPileUp) {
+    QTemporaryDir tmp;
+    const QByteArray oldTmp = qgetenv("TMPDIR");
+    const QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("TMPDIR", QFile::encodeName(tmp.path()));
+    qunsetenv("XDG_RUNTIME_DIR");
+    const auto restore = qScopeGuard([&] {
+        oldTmp.isNull() ? qunsetenv("TMPDIR") : qputenv("TMPDIR", oldTmp);
+        oldRuntime.isNull() ? qunsetenv("XDG_RUNTIME_DIR") : qputenv("XDG_RUNTIME_DIR", oldRuntime);
+    });
+    const QDir folder(tmp.path() + u"/hostrune-"_qs + QString::number(::geteuid()));
+    const auto left = [&] { return folder.entryList({u"SUN_*.SUN"_qs}, QDir::Files | QDir::Hidden).size(); };
+
+    constexpr int kLaunches = 5;
+    int ended = 0;
+    for (int i = 0; i < kLaunches; ++i) {
+        const LaunchResult result = launchSelectedHost(m_host, m_settings, [&](const ClientEnd&) { ++ended; });
+        ASSERT_EQ(result.status, LaunchResult::Status::Started) << result.error.toStdString();
+        EXPECT_TRUE(lastLaunchFilePath().startsWith(folder.path() + u'/')) << lastLaunchFilePath().toStdString();
+    }
+    QDeadlineTimer deadline(15000);
+    while (ended < kLaunches && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    ASSERT_EQ(ended, kLaunches);
+    EXPECT_EQ(left(), 0);
+
+    // No client to read it: the file stays until the end of the run.
+    QTemporaryDir emptyBin;
+    qputenv("PATH", QFile::encodeName(emptyBin.path()));
+    EXPECT_EQ(launchSelectedHost(m_host, m_settings).status, LaunchResult::Status::ClientNotStarted);
+    EXPECT_EQ(left(), 1);
+    removeConnectionFilesLeft();
+    EXPECT_EQ(left(), 0);
+    EXPECT_TRUE(folder.exists()) << "kept for the next run";
 }
 
 TEST_F(BridgeTest, CopyGoesWhenTheBridgeIsEndedFromOutside) {

@@ -1,11 +1,11 @@
-// hostrune-rdp-bridge FILE /MODE [--report-fd=N]
+// hostrune-rdp-bridge FILE /MODE [--remove-file] [--report-fd=N]
 //
 // Stands in for the Windows Remote Desktop client on systems that have FreeRDP: reads the connection file
 // the program wrote, takes the password out of its protected blob with the user's key, and starts xfreerdp
 // on a corrected private copy with the password on its standard input. The password never reaches a
 // command line, the environment or a file. Exits with xfreerdp's exit status; with --report-fd it also writes
 // that status and a one-word reason to the given descriptor, so the program can tell the user why a
-// connection failed. FreeRDP's messages, and the bridge's own, go to a log in the user's state folder (FreeRdpLog),
+// connection failed. With --remove-file the connection file goes as soon as it has been read. FreeRDP's messages, and the bridge's own, go to a log in the user's state folder (FreeRdpLog),
 // not to the terminal the program was started from.
 
 #include "launch/FreeRdpFile.h"
@@ -129,14 +129,24 @@ const char* reasonFor(int exitCode, const QByteArray& errorOutput, const QString
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 4 && std::strncmp(argv[3], kBridgeReportOption, std::strlen(kBridgeReportOption)) == 0) {
-        g_reportFd = std::atoi(argv[3] + std::strlen(kBridgeReportOption));
-        // The report is the program's: neither xfreerdp nor anything else started here may hold it open.
-        if (g_reportFd < 3 || ::fcntl(g_reportFd, F_SETFD, FD_CLOEXEC) != 0) {
-            g_reportFd = -1;
+    bool removeFile = false;
+    bool usage = argc < 3;
+    for (int i = 3; i < argc && !usage; ++i) {
+        if (std::strcmp(argv[i], kBridgeRemoveOption) == 0) {
+            removeFile = true;
+        } else if (std::strncmp(argv[i], kBridgeReportOption, std::strlen(kBridgeReportOption)) == 0) {
+            g_reportFd = std::atoi(argv[i] + std::strlen(kBridgeReportOption));
+            // The report is the program's: neither xfreerdp nor anything else started here may hold it open.
+            if (g_reportFd < 3 || ::fcntl(g_reportFd, F_SETFD, FD_CLOEXEC) != 0) {
+                g_reportFd = -1;
+            }
+        } else {
+            usage = true;
         }
-    } else if (argc != 3) {
-        std::fprintf(stderr, "usage: hostrune-rdp-bridge CONNECTION-FILE /MODE [%sN]\n", kBridgeReportOption);
+    }
+    if (usage) {
+        std::fprintf(stderr, "usage: hostrune-rdp-bridge CONNECTION-FILE /MODE [%s] [%sN]\n", kBridgeRemoveOption,
+                     kBridgeReportOption);
         return 2;
     }
     // A client that ends before reading its password must not take the bridge down with it.
@@ -158,6 +168,10 @@ int main(int argc, char** argv) {
     const std::optional<QByteArray> bytes = readWholeFile(path);
     if (!bytes) {
         return fail(u"cannot read "_qs + path, 3, "no-file");
+    }
+    // Read once: from here on only the private copy below is needed, and it goes when the client ends.
+    if (removeFile && !QFile::remove(path)) {
+        log.note(u"cannot remove "_qs + path);
     }
     const FreeRdpFile file = freeRdpFileFrom(decodeGb18030(*bytes).text);
 
