@@ -221,7 +221,7 @@ Split the hosts into a few smaller files and import those.</translation>
     <message>
         <source>文件“%1”第%2行含有无法识别的文字或空字符，已跳过；%3
 请把文件存为 UTF-8 或 GBK 编码后再导入这些行。</source>
-        <translation>Line %2 of the file &quot;%1&quot; holds text that cannot be read, or a zero character, and was skipped. %3
+        <translation>Line(s) %2 of the file &quot;%1&quot; could not be read (unknown characters or a zero character) and were skipped. %3
 Save the file as UTF-8 or GBK, then import those lines again.</translation>
     </message>
     <message>
