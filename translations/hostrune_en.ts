@@ -280,7 +280,7 @@ Save the file as UTF-8 or GBK, then import those lines again.</translation>
     <name>HostListModel</name>
     <message>
         <source>检测中</source>
-        <translation>Checking</translation>
+        <translation>Testing</translation>
     </message>
     <message>
         <source>服务器IP地址</source>
@@ -521,11 +521,11 @@ OK: discard those changes and exit; Cancel: go back to that window.</translation
     <name>OnlineMonitor</name>
     <message>
         <source>在线 %1  离线 %2  未检测 %3</source>
-        <translation>Online %1  Offline %2  Not checked %3</translation>
+        <translation>Online %1  Offline %2  Untested %3</translation>
     </message>
     <message>
         <source>  正在检测…</source>
-        <translation>  Checking…</translation>
+        <translation>  Testing…</translation>
     </message>
 </context>
 <context>
