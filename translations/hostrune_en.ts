@@ -381,8 +381,36 @@ Save the file as UTF-8 or GBK, then import those lines again.</translation>
         <translation>The Remote Desktop client ended abnormally (exit code %1)</translation>
     </message>
     <message>
-        <source>连接失败：</source>
-        <translation>Connection failed: </translation>
+        <source>主机没有应答</source>
+        <translation>The host does not answer</translation>
+    </message>
+    <message>
+        <source>连接失败：%1 %2</source>
+        <translation>Connection failed: %1 %2</translation>
+    </message>
+    <message>
+        <source>正在连接 %1…</source>
+        <translation>Connecting to %1…</translation>
+    </message>
+    <message>
+        <source>正在连接 %1…（上一次连接还没有结果，不再启动新的客户端）</source>
+        <translation>Connecting to %1… (the previous attempt has no result yet, so no new client is started)</translation>
+    </message>
+    <message>
+        <source>已连接 %1</source>
+        <translation>Connected to %1</translation>
+    </message>
+    <message>
+        <source>端口可以连通，但远程桌面服务没有应答</source>
+        <translation>The port can be reached, but the Remote Desktop service does not answer</translation>
+    </message>
+    <message>
+        <source>原因不明</source>
+        <translation>reason unknown</translation>
+    </message>
+    <message>
+        <source>连接 %1 超过 %2 秒没有建立会话：%3</source>
+        <translation>No session with %1 after %2 seconds: %3</translation>
     </message>
 </context>
 <context>

@@ -104,13 +104,14 @@ QString lastLaunchFilePath() {
 }
 
 LaunchResult launchSelectedHost(const std::optional<HostEntry>& host, ConnectionSettings& settings,
-                                const std::function<void(const ClientEnd&)>& onClientEnd) {
+                                const std::function<void(const ClientEnd&)>& onClientEnd,
+                                const std::function<void(const ClientProgress&)>& onProgress) {
     LaunchResult result;
     if (!host) {
         result.status = LaunchResult::Status::NoHostChosen;
     } else if (!writeConnectionFile(*host, settings, result.error, &result.protectionError)) {
         result.status = LaunchResult::Status::FileNotWritten;
-    } else if (!clientStarter().start(ClientLaunch{g_lastLaunchFilePath, settings.connectionMode, onClientEnd},
+    } else if (!clientStarter().start(ClientLaunch{g_lastLaunchFilePath, settings.connectionMode, onClientEnd, onProgress},
                                       result.error)) {
         result.status = LaunchResult::Status::ClientNotStarted;
     }

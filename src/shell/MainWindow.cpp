@@ -472,16 +472,42 @@ void MainWindow::onHostDoubleClicked() {
 }
 
 void MainWindow::launchHost(const std::optional<HostEntry>& host) {
-    // How the client ends comes later; the note is written only while the pane is still there.
     const QString target =
         host ? splitAddress(host->address).host + u':' + splitAddress(host->address).port : QString();
+    // A host whose client is still starting gets no second client; one with a session may be opened again.
+    const QString key = host ? target.toCaseFolded() + u'\n' + host->userName : QString();
+    if (host && m_connecting.contains(key)) {
+        m_output->appendPlainText(stillConnectingNote(target));
+        return;
+    }
+    const quint64 launch = ++m_launches;
+    // What the client tells comes later; it is written only while the window is still there.
+    const auto settle = [self = QPointer<MainWindow>(this), key, launch] {
+        if (self && self->m_connecting.value(key) == launch) {
+            self->m_connecting.remove(key);
+        }
+    };
+    const auto tell = [output = QPointer<QPlainTextEdit>(m_output)](const QString& note) {
+        if (output && !note.isEmpty()) {
+            output->appendPlainText(note);
+        }
+    };
     const LaunchResult result = launchSelectedHost(
-        host, m_settings, [output = QPointer<QPlainTextEdit>(m_output), target](const ClientEnd& end) {
-            const QString note = clientEndNote(end, target);
-            if (output && !note.isEmpty()) {
-                output->appendPlainText(note);
-            }
+        host, m_settings,
+        [settle, tell, target](const ClientEnd& end) {
+            settle();
+            tell(clientEndNote(end, target));
+        },
+        [settle, tell, target](const ClientProgress& progress) {
+            settle();
+            tell(progressNote(progress, target));
         });
+    if (result.status == LaunchResult::Status::Started) {
+        m_output->appendPlainText(connectingNote(target));
+        if (clientStarter().watchesSessions()) {
+            m_connecting.insert(key, launch);
+        }
+    }
     // What the user should know but need not answer goes to the output pane.
     const QString note = protectionNote(result, m_settings.address + u':' + m_settings.port);
     if (!note.isEmpty()) {

@@ -4,6 +4,7 @@
 #include "core/RemoteDbLocation.h"
 #include "hosts/HostCommands.h"
 
+#include <QHash>
 #include <QMainWindow>
 #include <QSystemTrayIcon>
 #include <functional>
@@ -124,6 +125,9 @@ private:
     QTimer* m_clockTimer = nullptr;
     QTimer* m_monitorTimer = nullptr;
     OnlineMonitor* m_monitor = nullptr;
+    // The hosts whose client is starting (no session yet, no end), each with the number of its launch.
+    QHash<QString, quint64> m_connecting;
+    quint64 m_launches = 0;
     // Ping and port probe write into the output pane; one run at a time.
     ToolRun* m_toolRun = nullptr;
     QMenu* m_trayMenu = nullptr;
