@@ -310,16 +310,68 @@ Save the file as UTF-8 or GBK, then import those lines again.</translation>
 <context>
     <name>IpLookups</name>
     <message>
-        <source>查询到的域名IP为:%1</source>
-        <translation>IP address of the website: %1</translation>
+        <source>没有写入权限或文件夹不存在</source>
+        <translation>no permission to write, or the folder does not exist</translation>
     </message>
     <message>
-        <source>公网IP:%1</source>
-        <translation>Public IP: %1</translation>
+        <source>文件格式有误</source>
+        <translation>the file&apos;s format is wrong</translation>
     </message>
     <message>
-        <source>查询到的公网IP为:%1</source>
-        <translation>Your public IP address: %1</translation>
+        <source>原因：连接查询服务 %1 超时</source>
+        <translation>Reason: connecting to the look-up service %1 timed out</translation>
+    </message>
+    <message>
+        <source>原因：查询服务 %1 拒绝连接</source>
+        <translation>Reason: the look-up service %1 refused the connection</translation>
+    </message>
+    <message>
+        <source>原因：找不到查询服务 %1</source>
+        <translation>Reason: the look-up service %1 was not found</translation>
+    </message>
+    <message>
+        <source>原因：无法连接到查询服务 %1</source>
+        <translation>Reason: cannot connect to the look-up service %1</translation>
+    </message>
+    <message>
+        <source>原因：向查询服务 %1 的请求失败</source>
+        <translation>Reason: the request to the look-up service %1 failed</translation>
+    </message>
+    <message>
+        <source>原因：查询服务 %1 上没有这个页面（HTTP 404）</source>
+        <translation>Reason: the look-up service %1 has no such page (HTTP 404)</translation>
+    </message>
+    <message>
+        <source>原因：查询服务 %1 答复 HTTP %2</source>
+        <translation>Reason: the look-up service %1 answered HTTP %2</translation>
+    </message>
+    <message>
+        <source>原因：查询服务 %1 的答复中没有地址</source>
+        <translation>Reason: the answer of the look-up service %1 holds no address</translation>
+    </message>
+    <message>
+        <source>查询到的域名IP为:</source>
+        <translation>IP address of the website: </translation>
+    </message>
+    <message>
+        <source>原因：本机的域名解析找不到“%1”（未设置域名查询服务）</source>
+        <translation>Reason: this computer&apos;s name resolution cannot find &quot;%1&quot; (no domain look-up service is set)</translation>
+    </message>
+    <message>
+        <source>（未设置域名查询服务，以上地址来自本机的域名解析）</source>
+        <translation>(No domain look-up service is set; the address above comes from this computer&apos;s name resolution.)</translation>
+    </message>
+    <message>
+        <source>公网IP:</source>
+        <translation>Public IP: </translation>
+    </message>
+    <message>
+        <source>未设置公网IP查询服务：请在菜单“连接参数”→“查询服务设置…”中填写。</source>
+        <translation>No public IP look-up service is set: enter one under Connection &gt; Look-up Services....</translation>
+    </message>
+    <message>
+        <source>查询到的公网IP为:</source>
+        <translation>Your public IP address: </translation>
     </message>
 </context>
 <context>
@@ -422,6 +474,43 @@ Save the file as UTF-8 or GBK, then import those lines again.</translation>
     <message>
         <source>无法确认另一端的程序属于哪个用户</source>
         <translation>Cannot tell which user the program at the other end belongs to</translation>
+    </message>
+</context>
+<context>
+    <name>LookupSettingsWindow</name>
+    <message>
+        <source>查询服务设置</source>
+        <translation>Look-up Services</translation>
+    </message>
+    <message>
+        <source>域名查询服务：</source>
+        <translation>Domain look-up:</translation>
+    </message>
+    <message>
+        <source>公网IP查询服务：</source>
+        <translation>Public IP look-up:</translation>
+    </message>
+    <message>
+        <source>填写服务的主机名，可带端口（如 ip.example.com:8080）。
+域名查询留空时使用本机的域名解析；公网IP查询留空则不查询。</source>
+        <translation>Enter the service&apos;s host name, with a port if needed (such as ip.example.com:8080).
+An empty domain look-up uses this computer&apos;s name resolution; an empty public IP look-up is not queried.</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>“%1”不是服务地址：只填主机名，可带“:端口”，不要空格或“/”。</source>
+        <translation>&quot;%1&quot; is not a service address: enter a host name only, with &quot;:port&quot; if needed, without spaces or &quot;/&quot;.</translation>
+    </message>
+    <message>
+        <source>无法保存查询服务设置到“%1”：%2</source>
+        <translation>Cannot save the look-up services to &quot;%1&quot;: %2</translation>
     </message>
 </context>
 <context>
@@ -543,6 +632,10 @@ Save the file as UTF-8 or GBK, then import those lines again.</translation>
 确定：放弃这些修改并退出程序；取消：回到该窗口。</source>
         <translation>The window &quot;%1&quot; is still open and its changes are not confirmed.<byte value="xd"/>
 OK: discard those changes and exit; Cancel: go back to that window.</translation>
+    </message>
+    <message>
+        <source>查询服务设置…</source>
+        <translation>Look-up Services...</translation>
     </message>
 </context>
 <context>

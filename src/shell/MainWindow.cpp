@@ -17,6 +17,7 @@
 #include "shell/ClockText.h"
 #include "shell/HelpTexts.h"
 #include "shell/LaunchMessage.h"
+#include "shell/LookupSettingsWindow.h"
 #include "shell/ParametersWindow.h"
 #include "shell/PasswordWindow.h"
 #include "shell/Skin.h"
@@ -225,6 +226,11 @@ void MainWindow::createMenus() {
     QMenu* parameters = addMenu(bar, QT_TRANSLATE_NOOP("MainWindow", "连接参数"));
     connect(addCommand(parameters, QT_TRANSLATE_NOOP("MainWindow", "参数设置")), &QAction::triggered, this,
             [this] { openParametersWindow(m_settings, this); });
+    connect(addCommand(parameters, QT_TRANSLATE_NOOP("MainWindow", "查询服务设置…")), &QAction::triggered, this,
+            [this] {
+                LookupSettingsWindow window(this);
+                window.exec();
+            });
 
     QMenu* lock = addMenu(bar, QT_TRANSLATE_NOOP("MainWindow", "启动密码"));
     connect(addCommand(lock, QT_TRANSLATE_NOOP("MainWindow", "设置密码")), &QAction::triggered, this, [this] {
