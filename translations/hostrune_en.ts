@@ -367,7 +367,7 @@ Save the file as UTF-8 or GBK, then import those lines again.</translation>
     </message>
     <message>
         <source>未设置公网IP查询服务：请在菜单“连接参数”→“查询服务设置…”中填写。</source>
-        <translation>No public IP look-up service is set: enter one under Connection &gt; Look-up Services....</translation>
+        <translation>No public IP look-up service is set: enter one under Connection &gt; Look-up Services.</translation>
     </message>
     <message>
         <source>查询到的公网IP为:</source>
