@@ -3,6 +3,7 @@
 #include "core/HostStore.h"
 
 #include <QColor>
+#include <QCoreApplication>
 
 namespace hostrune {
 
@@ -42,17 +43,17 @@ QString shownText(const QString& text) {
 // How the status column draws each status: its text, and its text and background colours where it has its own
 // (invalid colours: the list's own).
 struct StatusLook {
-    const char16_t* text;
+    const char* text; // source text of the translation
     QColor foreground;
     QColor background;
 };
 
 const StatusLook& lookOf(HostStatus status) {
     static const StatusLook looks[] = {
-        {u"", QColor(), QColor()},                                     // Unchecked
-        {u"检测中", QColor(), QColor()},                               // Checking
-        {u"在线", QColor(0x00, 0x00, 0xFF), QColor(0xFF, 0xFF, 0xFF)}, // Online: blue on white
-        {u"离线", QColor(0x00, 0x00, 0x00), QColor(0xFF, 0xFF, 0xFF)}, // Offline: black on white
+        {"", QColor(), QColor()},                                                          // Unchecked
+        {QT_TRANSLATE_NOOP("HostListModel", "检测中"), QColor(), QColor()},                // Checking
+        {QT_TRANSLATE_NOOP("HostListModel", "在线"), QColor(0x00, 0x00, 0xFF), QColor(0xFF, 0xFF, 0xFF)}, // blue on white
+        {QT_TRANSLATE_NOOP("HostListModel", "离线"), QColor(0x00, 0x00, 0x00), QColor(0xFF, 0xFF, 0xFF)}, // black on white
     };
     return looks[static_cast<int>(status)];
 }
@@ -125,13 +126,13 @@ QVariant HostListModel::headerData(int section, Qt::Orientation orientation, int
     }
     switch (section) {
     case AddressColumn:
-        return QStringLiteral("服务器IP地址");
+        return QCoreApplication::translate("HostListModel", "服务器IP地址");
     case UserNameColumn:
-        return QStringLiteral("用户名");
+        return QCoreApplication::translate("HostListModel", "用户名");
     case StatusColumn:
-        return QStringLiteral("在线状态");
+        return QCoreApplication::translate("HostListModel", "在线状态");
     case PasswordColumn:
-        return QStringLiteral("密码");
+        return QCoreApplication::translate("HostListModel", "密码");
     default:
         return {};
     }
@@ -199,7 +200,8 @@ HostStatus HostListModel::status(int row) const {
 }
 
 QString HostListModel::statusText(HostStatus status) {
-    return QString::fromUtf16(lookOf(status).text);
+    const char* text = lookOf(status).text;
+    return *text ? QCoreApplication::translate("HostListModel", text) : QString();
 }
 
 HostEntry HostListModel::entry(int row) const {

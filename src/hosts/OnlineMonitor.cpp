@@ -4,6 +4,7 @@
 #include "hosts/MonitorTimer.h"
 #include "services/TextRules.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QHash>
 #include <QMetaObject>
@@ -28,10 +29,12 @@ MonitorTarget monitorTarget(const QString& address) {
 }
 
 QString monitorSummary(const MonitorCounts& counts) {
-    QString text =
-        QStringLiteral("在线 %1  离线 %2  未检测 %3").arg(counts.online).arg(counts.offline).arg(counts.unchecked);
+    QString text = QCoreApplication::translate("OnlineMonitor", "在线 %1  离线 %2  未检测 %3")
+                       .arg(counts.online)
+                       .arg(counts.offline)
+                       .arg(counts.unchecked);
     if (counts.running) {
-        text += QStringLiteral("  正在检测…");
+        text += QCoreApplication::translate("OnlineMonitor", "  正在检测…");
     }
     return text;
 }

@@ -8,6 +8,7 @@
 #include "services/Paths.h"
 #include "services/TextRules.h"
 
+#include <QCoreApplication>
 #include <QSettings>
 
 #include <algorithm>
@@ -30,8 +31,9 @@ bool writeLookupHosts(const LookupHosts& hosts, QString& error) {
     settings.setValue(QStringLiteral("lookup/publicIpHost"), hosts.publicIpHost.trimmed());
     settings.sync();
     if (settings.status() != QSettings::NoError) {
-        error = settings.status() == QSettings::AccessError ? QStringLiteral("没有写入权限或文件夹不存在")
-                                                             : QStringLiteral("文件格式有误");
+        error = settings.status() == QSettings::AccessError
+                    ? QCoreApplication::translate("IpLookups", "没有写入权限或文件夹不存在")
+                    : QCoreApplication::translate("IpLookups", "文件格式有误");
         return false;
     }
     return true;
@@ -73,25 +75,25 @@ namespace {
 QString noAddressReason(const HttpOutcome& outcome, const QString& host) {
     switch (outcome.failure) {
     case HttpOutcome::Failure::TimedOut:
-        return QStringLiteral("原因：连接查询服务 %1 超时").arg(host);
+        return QCoreApplication::translate("IpLookups", "原因：连接查询服务 %1 超时").arg(host);
     case HttpOutcome::Failure::Refused:
-        return QStringLiteral("原因：查询服务 %1 拒绝连接").arg(host);
+        return QCoreApplication::translate("IpLookups", "原因：查询服务 %1 拒绝连接").arg(host);
     case HttpOutcome::Failure::HostNotFound:
-        return QStringLiteral("原因：找不到查询服务 %1").arg(host);
+        return QCoreApplication::translate("IpLookups", "原因：找不到查询服务 %1").arg(host);
     case HttpOutcome::Failure::Unreachable:
-        return QStringLiteral("原因：无法连接到查询服务 %1").arg(host);
+        return QCoreApplication::translate("IpLookups", "原因：无法连接到查询服务 %1").arg(host);
     case HttpOutcome::Failure::Other:
-        return QStringLiteral("原因：向查询服务 %1 的请求失败").arg(host);
+        return QCoreApplication::translate("IpLookups", "原因：向查询服务 %1 的请求失败").arg(host);
     case HttpOutcome::Failure::None:
         break;
     }
     if (outcome.status == 404) {
-        return QStringLiteral("原因：查询服务 %1 上没有这个页面（HTTP 404）").arg(host);
+        return QCoreApplication::translate("IpLookups", "原因：查询服务 %1 上没有这个页面（HTTP 404）").arg(host);
     }
     if (outcome.status >= 400) {
-        return QStringLiteral("原因：查询服务 %1 答复 HTTP %2").arg(host).arg(outcome.status);
+        return QCoreApplication::translate("IpLookups", "原因：查询服务 %1 答复 HTTP %2").arg(host).arg(outcome.status);
     }
-    return QStringLiteral("原因：查询服务 %1 的答复中没有地址").arg(host);
+    return QCoreApplication::translate("IpLookups", "原因：查询服务 %1 的答复中没有地址").arg(host);
 }
 
 const QString kLineEnd = QStringLiteral("\r\n");
@@ -99,13 +101,14 @@ const QString kLineEnd = QStringLiteral("\r\n");
 } // namespace
 
 QString domainLookupAnswer(const QString& typed, const LookupHosts& hosts) {
-    const QString line = QStringLiteral("查询到的域名IP为:");
+    const QString line = QCoreApplication::translate("IpLookups", "查询到的域名IP为:");
     if (hosts.domainHost.isEmpty()) {
         const QString address = firstIpv4Address(typed);
         return line + address + kLineEnd +
                (address.isEmpty()
-                    ? QStringLiteral("原因：本机的域名解析找不到“%1”（未设置域名查询服务）").arg(typed)
-                    : QStringLiteral("（未设置域名查询服务，以上地址来自本机的域名解析）")) +
+                    ? QCoreApplication::translate("IpLookups", "原因：本机的域名解析找不到“%1”（未设置域名查询服务）")
+                          .arg(typed)
+                    : QCoreApplication::translate("IpLookups", "（未设置域名查询服务，以上地址来自本机的域名解析）")) +
                kLineEnd;
     }
     const QString address = domainIpFromPage(pageText(fetchPage(domainLookupUrl(hosts.domainHost, typed))));
@@ -115,16 +118,19 @@ QString domainLookupAnswer(const QString& typed, const LookupHosts& hosts) {
 }
 
 QString publicIpBoxAnswer(const LookupHosts& hosts) {
-    return QStringLiteral("公网IP:") + (hosts.publicIpHost.isEmpty() ? QString() : queryPublicIp(hosts.publicIpHost));
+    return QCoreApplication::translate("IpLookups", "公网IP:") +
+           (hosts.publicIpHost.isEmpty() ? QString() : queryPublicIp(hosts.publicIpHost));
 }
 
 QString publicIpPaneAnswer(const LookupHosts& hosts) {
     if (hosts.publicIpHost.isEmpty()) {
-        return QStringLiteral("未设置公网IP查询服务：请在菜单“连接参数”→“查询服务设置…”中填写。") + kLineEnd;
+        return QCoreApplication::translate("IpLookups",
+                                           "未设置公网IP查询服务：请在菜单“连接参数”→“查询服务设置…”中填写。") +
+               kLineEnd;
     }
     HttpOutcome outcome;
     const QString address = queryPublicIp(hosts.publicIpHost, &outcome);
-    return QStringLiteral("查询到的公网IP为:") + address + kLineEnd +
+    return QCoreApplication::translate("IpLookups", "查询到的公网IP为:") + address + kLineEnd +
            (address.isEmpty() ? noAddressReason(outcome, hosts.publicIpHost) + kLineEnd : QString());
 }
 
