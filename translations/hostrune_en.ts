@@ -236,6 +236,22 @@ Save the file as UTF-8 or GBK, then import those lines again.</translation>
         <source>导入 %1 个主机，跳过 %2，其中 %3 个与已有主机相同</source>
         <translation>Imported %1 host(s), skipped %2; %3 of them are the same as hosts already in the list</translation>
     </message>
+    <message>
+        <source>第%1行的服务器IP或用户名超过%2个字符，</source>
+        <translation>line %1 has a server address or user name longer than %2 characters, </translation>
+    </message>
+    <message>
+        <source>文件“%1”</source>
+        <translation>File “%1”: </translation>
+    </message>
+    <message>
+        <source>已跳过；</source>
+        <translation>so it was skipped; </translation>
+    </message>
+    <message>
+        <source>也已跳过。</source>
+        <translation>so it was skipped as well.</translation>
+    </message>
 </context>
 <context>
     <name>HostFormWindow</name>
@@ -274,6 +290,10 @@ Save the file as UTF-8 or GBK, then import those lines again.</translation>
     <message>
         <source>%1中含有换行符或空字符，请删除后再确认。</source>
         <translation>%1 contains a line break or a zero character. Remove it, then confirm again.</translation>
+    </message>
+    <message>
+        <source>%1超过%2个字符，请删除多余部分后再确认。</source>
+        <translation>%1 is longer than %2 characters. Shorten it, then confirm again.</translation>
     </message>
 </context>
 <context>

@@ -119,28 +119,26 @@ QString lineNumbers(const QList<qsizetype>& lines) {
         }
         numbers << QString::number(line);
     }
-    const auto tr = [](const char* text) { return QCoreApplication::translate("HostCommands", text); };
-    QString text = numbers.join(tr("、"));
+    QString text = numbers.join(QCoreApplication::translate("HostCommands", "、"));
     if (lines.size() > kSkippedLinesNamed) {
-        text += tr("等共%1").arg(lines.size());
+        text += QCoreApplication::translate("HostCommands", "等共%1").arg(lines.size());
     }
     return text;
 }
 
 QString skippedLinesText(const QString& shownPath, const ImportResult& result) {
-    const auto tr = [](const char* text) { return QCoreApplication::translate("HostCommands", text); };
-    const QString imported = result.entries.isEmpty() ? tr("没有导入任何主机。")
-                                                      : tr("其余的行已导入，共%1个主机。").arg(result.entries.size());
+    const QString imported = result.entries.isEmpty() ? QCoreApplication::translate("HostCommands", "没有导入任何主机。")
+                                                      : QCoreApplication::translate("HostCommands", "其余的行已导入，共%1个主机。").arg(result.entries.size());
     const QString tooLong =
-        tr("第%1行的服务器IP或用户名超过%2个字符，").arg(lineNumbers(result.tooLongLines)).arg(kHostFieldMaxLength);
+        QCoreApplication::translate("HostCommands", "第%1行的服务器IP或用户名超过%2个字符，").arg(lineNumbers(result.tooLongLines)).arg(kHostFieldMaxLength);
     if (result.skippedLines.isEmpty()) {
-        return tr("文件“%1”").arg(shownPath) + tooLong + tr("已跳过；") + imported;
+        return QCoreApplication::translate("HostCommands", "文件“%1”").arg(shownPath) + tooLong + QCoreApplication::translate("HostCommands", "已跳过；") + imported;
     }
-    QString text = tr("文件“%1”第%2行含有无法识别的文字或空字符，已跳过；%3\n"
+    QString text = QCoreApplication::translate("HostCommands", "文件“%1”第%2行含有无法识别的文字或空字符，已跳过；%3\n"
                       "请把文件存为 UTF-8 或 GBK 编码后再导入这些行。")
                        .arg(shownPath, lineNumbers(result.skippedLines), imported);
     if (!result.tooLongLines.isEmpty()) {
-        text += QStringLiteral("\n") + tooLong + tr("也已跳过。");
+        text += QStringLiteral("\n") + tooLong + QCoreApplication::translate("HostCommands", "也已跳过。");
     }
     return text;
 }

@@ -127,9 +127,11 @@ void HostFormWindow::confirm() {
     // Pasted text, or a host loaded from an older file, can be far longer than any host needs.
     for (const auto& [name, edit] : {fields[0], fields[1]}) {
         if (edit->text().size() > kHostFieldMaxLength) {
-            prompts().messageBox(name +
-                                     QStringLiteral("超过%1个字符，请删除多余部分后再确认。").arg(kHostFieldMaxLength),
-                                 Prompts::Buttons::Ok);
+            prompts().messageBox(
+                QCoreApplication::translate("HostFormWindow", "%1超过%2个字符，请删除多余部分后再确认。")
+                    .arg(name)
+                    .arg(kHostFieldMaxLength),
+                Prompts::Buttons::Ok);
             return;
         }
     }
