@@ -2,6 +2,7 @@
 # Screenshots of the main window, the parameters window and the add-host window under Xvfb, with a window
 # manager for the title bars and a tray for the icon, over a sample Remote.db of twenty loopback hosts.
 #   scripts/screenshots.sh [output folder]     (default: $BUILD_DIR/screenshots, BUILD_DIR defaults to build)
+# HOSTRUNE_SHOTS_LANG=en (or zh) shows the windows in that language; by default they follow the locale.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${BUILD_DIR:-build}
@@ -49,7 +50,8 @@ cp "$scratch/Remote.db" "$scratch/Remote.db.orig"
 shoot() {
     local name=$1 command=$2
     cp "$scratch/Remote.db.orig" "$scratch/Remote.db"
-    (cd "$scratch" && exec env HOSTRUNE_TRIGGER="$command" ./hostrune >/dev/null 2>&1) &
+    (cd "$scratch" && exec env HOSTRUNE_TRIGGER="$command" ./hostrune ${HOSTRUNE_SHOTS_LANG:+--lang "$HOSTRUNE_SHOTS_LANG"} \
+        >/dev/null 2>&1) &
     local pid=$!
     sleep 3
     import -window root "$out/$name.png"
@@ -64,3 +66,5 @@ shoot add-host "添加主机"
 shoot password "设置密码"
 shoot exit-question "退出程序"
 shoot help "如何批量导入主机"
+shoot no-host-chosen "修改主机"
+shoot import "批量导入"

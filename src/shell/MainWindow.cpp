@@ -9,6 +9,7 @@
 #include "launch/ConnectionFiles.h"
 #include "launch/Launch.h"
 #include "nettools/IpLookups.h"
+#include "nettools/OutputPane.h"
 #include "nettools/PingTest.h"
 #include "nettools/PortProbe.h"
 #include "nettools/ToolRun.h"
@@ -17,6 +18,7 @@
 #include "shell/ClockText.h"
 #include "shell/HelpTexts.h"
 #include "shell/LaunchMessage.h"
+#include "shell/LookupSettingsWindow.h"
 #include "shell/ParametersWindow.h"
 #include "shell/PasswordWindow.h"
 #include "shell/Skin.h"
@@ -27,6 +29,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QCursor>
 #include <QDialog>
 #include <QGroupBox>
@@ -69,15 +72,16 @@ QGroupBox* addToolGroup(QWidget* parent, const char* name, const QString& captio
     return group;
 }
 
-QAction* addCommand(QMenu* menu, const QString& caption) {
-    QAction* action = menu->addAction(caption);
-    action->setObjectName(caption);
+// The Chinese caption is the command's object name in every language.
+QAction* addCommand(QMenu* menu, const char* caption) {
+    QAction* action = menu->addAction(QCoreApplication::translate("MainWindow", caption));
+    action->setObjectName(QString::fromUtf8(caption));
     return action;
 }
 
-QMenu* addMenu(QMenuBar* bar, const QString& caption) {
-    QMenu* menu = bar->addMenu(caption);
-    menu->setObjectName(caption);
+QMenu* addMenu(QMenuBar* bar, const char* caption) {
+    QMenu* menu = bar->addMenu(QCoreApplication::translate("MainWindow", caption));
+    menu->setObjectName(QString::fromUtf8(caption));
     return menu;
 }
 
@@ -133,16 +137,18 @@ void MainWindow::createControls() {
     // The view signals double-clicks on rows only; one below the rows must still say that no host is chosen.
     m_hostList->viewport()->installEventFilter(this);
 
-    addToolGroup(client, "分组框1", QStringLiteral("Ping测试"), 8, m_pingEdit, "Ping_编辑框", m_pingButton, "Ping_按钮",
-                 QStringLiteral("Ping"), 224);
-    addToolGroup(client, "分组框2", QStringLiteral("Telnet测试"), 72, m_telnetEdit, "Telnet_编辑框", m_telnetButton,
-                 "Telnet_按钮", QStringLiteral("Telnet"), 224);
-    addToolGroup(client, "分组框3", QStringLiteral("网址定位Ip"), 136, m_domainEdit, "域名IP_编辑框", m_domainButton,
-                 "查询网站IP_按钮", QStringLiteral("查询"), 224);
-    addToolGroup(client, "分组框5", QStringLiteral("本机公网Ip"), 200, m_publicIpEdit, "公网IP_编辑框",
-                 m_publicIpButton, "查询公网IP_按钮", QStringLiteral("查询"), 226);
+    addToolGroup(client, "分组框1", QCoreApplication::translate("MainWindow", "Ping测试"), 8, m_pingEdit, "Ping_编辑框",
+                 m_pingButton, "Ping_按钮", QStringLiteral("Ping"), 224);
+    addToolGroup(client, "分组框2", QCoreApplication::translate("MainWindow", "Telnet测试"), 72, m_telnetEdit,
+                 "Telnet_编辑框", m_telnetButton, "Telnet_按钮", QStringLiteral("Telnet"), 224);
+    addToolGroup(client, "分组框3", QCoreApplication::translate("MainWindow", "网址定位Ip"), 136, m_domainEdit,
+                 "域名IP_编辑框", m_domainButton, "查询网站IP_按钮", QCoreApplication::translate("MainWindow", "查询"),
+                 224);
+    addToolGroup(client, "分组框5", QCoreApplication::translate("MainWindow", "本机公网Ip"), 200, m_publicIpEdit,
+                 "公网IP_编辑框", m_publicIpButton, "查询公网IP_按钮",
+                 QCoreApplication::translate("MainWindow", "查询"), 226);
 
-    auto* outputFrame = new QGroupBox(QStringLiteral("输出窗口"), client);
+    auto* outputFrame = new QGroupBox(QCoreApplication::translate("MainWindow", "输出窗口"), client);
     outputFrame->setObjectName(QStringLiteral("分组框4"));
     outputFrame->setGeometry(472, 272, 288, 280);
     m_output = new QPlainTextEdit(client);
@@ -150,7 +156,8 @@ void MainWindow::createControls() {
     m_output->setGeometry(476, 296, 276, 240);
     m_output->setReadOnly(true);
     m_output->raise();
-    auto* lookups = new IpLookups(m_domainEdit, m_domainButton, m_publicIpEdit, m_publicIpButton, m_output, this);
+    auto* lookups = new IpLookups(this);
+    wireLookups(lookups);
 
     auto* statusBar = new QStatusBar(client);
     statusBar->setObjectName(QStringLiteral("状态条1"));
@@ -178,7 +185,7 @@ void MainWindow::createControls() {
     connect(m_clockTimer, &QTimer::timeout, this, &MainWindow::updateClock);
     m_monitorTimer = new QTimer(this);
     m_monitorTimer->setObjectName(QStringLiteral("检测是否在线_时钟"));
-    m_monitor = new OnlineMonitor(m_model, m_hostList, m_monitorTimer, this);
+    m_monitor = new OnlineMonitor(m_model, m_monitorTimer, this);
     connect(m_monitor, &OnlineMonitor::countsChanged, this,
             [this](const MonitorCounts& counts) { m_monitorLabel->setText(monitorSummary(counts)); });
 
@@ -195,51 +202,93 @@ void MainWindow::createControls() {
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
+void MainWindow::wireLookups(IpLookups* lookups) {
+    // Each look-up button, with the box it reads and may answer in.
+    struct LookupButton {
+        LookupService service;
+        QLineEdit* box;
+        QPushButton* button;
+    };
+    const QList<LookupButton> buttons = {
+        {LookupService::DomainIp, m_domainEdit, m_domainButton},
+        {LookupService::PublicIp, m_publicIpEdit, m_publicIpButton},
+    };
+    for (const LookupButton& b : buttons) {
+        connect(b.button, &QPushButton::clicked, lookups,
+                [lookups, service = b.service, box = b.box] { lookups->start(service, box->text()); });
+    }
+    connect(lookups, &IpLookups::started, m_output, [this] { m_output->setPlainText(QString()); });
+    connect(lookups, &IpLookups::answered, this,
+            [this, buttons](LookupService service, LookupOutput output, const QString& text) {
+                if (output == LookupOutput::Pane) {
+                    appendToPane(m_output, text);
+                    return;
+                }
+                for (const LookupButton& b : buttons) {
+                    if (b.service == service) {
+                        b.box->setText(text);
+                    }
+                }
+            });
+}
+
 void MainWindow::createMenus() {
     QMenuBar* bar = menuBar();
     bar->setObjectName(QStringLiteral("菜单栏"));
 
-    QMenu* hosts = addMenu(bar, QStringLiteral("主机管理"));
-    connect(addCommand(hosts, QStringLiteral("添加主机")), &QAction::triggered, this,
+    QMenu* hosts = addMenu(bar, QT_TRANSLATE_NOOP("MainWindow", "主机管理"));
+    connect(addCommand(hosts, QT_TRANSLATE_NOOP("MainWindow", "添加主机")), &QAction::triggered, this,
             [this] { openAddHost(hostContext()); });
-    connect(addCommand(hosts, QStringLiteral("修改主机")), &QAction::triggered, this,
+    connect(addCommand(hosts, QT_TRANSLATE_NOOP("MainWindow", "修改主机")), &QAction::triggered, this,
             [this] { openEditHost(hostContext()); });
-    connect(addCommand(hosts, QStringLiteral("删除主机")), &QAction::triggered, this,
+    connect(addCommand(hosts, QT_TRANSLATE_NOOP("MainWindow", "删除主机")), &QAction::triggered, this,
             [this] { deleteSelectedHost(hostContext()); });
-    connect(addCommand(hosts, QStringLiteral("全部删除")), &QAction::triggered, this,
+    connect(addCommand(hosts, QT_TRANSLATE_NOOP("MainWindow", "全部删除")), &QAction::triggered, this,
             [this] { deleteAllHosts(hostContext()); });
-    connect(addCommand(hosts, QStringLiteral("批量导入")), &QAction::triggered, this, [this] {
+    connect(addCommand(hosts, QT_TRANSLATE_NOOP("MainWindow", "批量导入")), &QAction::triggered, this, [this] {
         if (const std::optional<ImportReport> report = importHosts(hostContext())) {
             m_output->appendPlainText(importReportText(*report));
         }
     });
-    connect(addCommand(hosts, QStringLiteral("刷新列表")), &QAction::triggered, this,
+    connect(addCommand(hosts, QT_TRANSLATE_NOOP("MainWindow", "刷新列表")), &QAction::triggered, this,
             [this] { refreshHostList(hostContext()); });
-    connect(addCommand(hosts, QStringLiteral("立即保存")), &QAction::triggered, this, [this] { saveNow(); });
+    connect(addCommand(hosts, QT_TRANSLATE_NOOP("MainWindow", "立即保存")), &QAction::triggered, this,
+            [this] { saveNow(); });
 
-    QMenu* parameters = addMenu(bar, QStringLiteral("连接参数"));
-    connect(addCommand(parameters, QStringLiteral("参数设置")), &QAction::triggered, this,
+    QMenu* parameters = addMenu(bar, QT_TRANSLATE_NOOP("MainWindow", "连接参数"));
+    connect(addCommand(parameters, QT_TRANSLATE_NOOP("MainWindow", "参数设置")), &QAction::triggered, this,
             [this] { openParametersWindow(m_settings, this); });
+    connect(addCommand(parameters, QT_TRANSLATE_NOOP("MainWindow", "查询服务设置…")), &QAction::triggered, this,
+            [this] {
+                LookupSettingsWindow window(this);
+                window.exec();
+            });
 
-    QMenu* lock = addMenu(bar, QStringLiteral("启动密码"));
-    connect(addCommand(lock, QStringLiteral("设置密码")), &QAction::triggered, this, [this] {
+    QMenu* lock = addMenu(bar, QT_TRANSLATE_NOOP("MainWindow", "启动密码"));
+    connect(addCommand(lock, QT_TRANSLATE_NOOP("MainWindow", "设置密码")), &QAction::triggered, this, [this] {
         PasswordWindow window(m_settings, this);
         window.exec();
     });
-    connect(addCommand(lock, QStringLiteral("取消密码启动")), &QAction::triggered, this,
+    connect(addCommand(lock, QT_TRANSLATE_NOOP("MainWindow", "取消密码启动")), &QAction::triggered, this,
             [this] { cancelStartupPassword(m_settings); });
-    connect(addCommand(lock, QStringLiteral("联系作者找回启动密码")), &QAction::triggered, this, &showRecoveryMessage);
+    connect(addCommand(lock, QT_TRANSLATE_NOOP("MainWindow", "联系作者找回启动密码")), &QAction::triggered, this,
+            &showRecoveryMessage);
 
-    QMenu* help = addMenu(bar, QStringLiteral("使用方法"));
-    connect(addCommand(help, QStringLiteral("如何使用主机管理")), &QAction::triggered, this, &showHostHelp);
-    connect(addCommand(help, QStringLiteral("如何批量导入主机")), &QAction::triggered, this, &showImportHelp);
-    connect(addCommand(help, QStringLiteral("本软件简要说明(必读)")), &QAction::triggered, this, &showAbout);
+    QMenu* help = addMenu(bar, QT_TRANSLATE_NOOP("MainWindow", "使用方法"));
+    connect(addCommand(help, QT_TRANSLATE_NOOP("MainWindow", "如何使用主机管理")), &QAction::triggered, this,
+            &showHostHelp);
+    connect(addCommand(help, QT_TRANSLATE_NOOP("MainWindow", "如何批量导入主机")), &QAction::triggered, this,
+            &showImportHelp);
+    connect(addCommand(help, QT_TRANSLATE_NOOP("MainWindow", "本软件简要说明(必读)")), &QAction::triggered, this,
+            &showAbout);
 
     // Only the tray icon pops this one up; it never stands in the menu bar.
-    m_trayMenu = new QMenu(QStringLiteral("托盘菜单"), this);
+    m_trayMenu = new QMenu(QCoreApplication::translate("MainWindow", "托盘菜单"), this);
     m_trayMenu->setObjectName(QStringLiteral("托盘菜单"));
-    connect(addCommand(m_trayMenu, QStringLiteral("显示程序")), &QAction::triggered, this, &MainWindow::showMainWindow);
-    connect(addCommand(m_trayMenu, QStringLiteral("退出程序")), &QAction::triggered, this, &MainWindow::confirmExit);
+    connect(addCommand(m_trayMenu, QT_TRANSLATE_NOOP("MainWindow", "显示程序")), &QAction::triggered, this,
+            &MainWindow::showMainWindow);
+    connect(addCommand(m_trayMenu, QT_TRANSLATE_NOOP("MainWindow", "退出程序")), &QAction::triggered, this,
+            &MainWindow::confirmExit);
 }
 
 bool MainWindow::initMainWindow() {
@@ -269,17 +318,18 @@ bool MainWindow::initMainWindow() {
 
     m_importFolder = desktopFolder();
     loadTelling(*m_store);
+    // Marked before the start-up password is asked: the monitor's timer already runs, and a pass that ends while the
+    // question waits must not be overwritten afterwards.
+    const int rows = m_model->rowCount();
+    for (int row = 0; row < rows; ++row) {
+        m_model->setStatus(row, HostStatus::Checking);
+    }
 
     if (!checkStartupPassword(m_settings)) {
         destroyWindow();
         return false;
     }
     m_startupLocked = false;
-
-    const int rows = m_model->rowCount();
-    for (int row = 0; row < rows; ++row) {
-        m_model->writeCell(row, HostListModel::StatusColumn, QStringLiteral("检测中"));
-    }
 
     show();
     return true;
@@ -339,7 +389,8 @@ void MainWindow::showMainWindow() {
 }
 
 bool MainWindow::confirmCloseRequest() {
-    return prompts().messageBox(QStringLiteral("确定要退出Hostrune？"), Prompts::Buttons::OkCancel) == Prompts::Ok;
+    return prompts().messageBox(QCoreApplication::translate("MainWindow", "确定要退出Hostrune？"),
+                                Prompts::Buttons::OkCancel) == Prompts::Ok;
 }
 
 void MainWindow::confirmExit() {
@@ -380,9 +431,10 @@ bool MainWindow::closeOpenDialogsForExit(bool& asked) {
     showMainWindow();
     shown->raise();
     shown->activateWindow();
-    const QString question = QStringLiteral("“%1”窗口还没有关闭，其中的修改尚未确定。\r\n"
-                                            "确定：放弃这些修改并退出程序；取消：回到该窗口。")
-                                 .arg(shown->windowTitle());
+    const QString question =
+        QCoreApplication::translate("MainWindow", "“%1”窗口还没有关闭，其中的修改尚未确定。\r\n"
+                                                  "确定：放弃这些修改并退出程序；取消：回到该窗口。")
+            .arg(shown->windowTitle());
     if (prompts().messageBox(question, Prompts::Buttons::OkCancel) != Prompts::Ok) {
         return false;
     }
@@ -495,10 +547,11 @@ void MainWindow::launchHost(const std::optional<HostEntry>& host) {
         }
     }
     // What the user should know but need not answer goes to the output pane.
-    const QString note = protectionNote(result, m_settings.address + u':' + m_settings.port);
+    const QString note = protectionNote(result, result.target.address + u':' + result.target.port);
     if (!note.isEmpty()) {
         m_output->appendPlainText(note);
     }
+    emit hostLaunched(result);
     const QString message = launchMessage(result);
     if (!message.isEmpty()) {
         prompts().messageBox(message, Prompts::Buttons::Ok);

@@ -3,6 +3,7 @@
 #include "core/HostEntry.h"
 #include "core/RemoteDbLocation.h"
 #include "hosts/HostCommands.h"
+#include "launch/Launch.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -24,6 +25,7 @@ namespace hostrune {
 struct ConnectionSettings;
 class HostListModel;
 class HostStore;
+class IpLookups;
 class OnlineMonitor;
 class ToolRun;
 
@@ -75,6 +77,10 @@ public:
     HostListContext hostContext();
     QString importFolder() const { return m_importFolder; }
 
+signals:
+    // After every launch from the list (double-click, --connect), before any message about it: what it did.
+    void hostLaunched(const hostrune::LaunchResult& result);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -83,6 +89,8 @@ protected:
 private:
     void createControls();
     void createMenus();
+    // The look-up buttons start the look-ups; their answers go to the button's box or the output pane.
+    void wireLookups(IpLookups* lookups);
     void onPingClicked();
     void onTelnetClicked();
     void onHostDoubleClicked();
