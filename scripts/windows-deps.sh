@@ -13,7 +13,7 @@ export DEBIAN_FRONTEND=noninteractive
 # The options of this build, named by hand: give them a new name whenever a change to this script or to
 # cmake/mingw-w64-posix.cmake changes what is built, so that the cache is made anew. Edits that change nothing
 # built (comments, messages, apt handling) keep the name and so the cache.
-opts=static-schannel-v2
+opts=static-schannel-nojpeg-v3
 
 # apt-get update takes the package lists' lock, which another apt (a second test run, the system's timer) may
 # hold for a while; DPkg::Lock::Timeout only waits for dpkg's lock, so the update is tried again.
@@ -104,7 +104,8 @@ cmake --install build-curl >&2
 
 # Qt: Core, Gui, Widgets, Network, Test, the Windows and offscreen platform plugins, with the bundled
 # third-party code. The "+dfsg" source has no wintab (so no tablet events); OpenGL off needs dynamicgl off. Nothing
-# the program does not use: no JPEG (its images are PNG and ICO), no Direct2D platform plugin.
+# the program does not use: no JPEG (its images are PNG and ICO). Direct2D stays: with it off, Qt 6.4's Windows
+# platform plugin still asks for the DirectWrite font database and the program does not link.
 qt_src=$(find . -maxdepth 1 -type d -name 'qt6-base-*' -o -maxdepth 1 -type d -name 'qtbase-*' | head -n 1)
 cmake -S "$qt_src" -B build-qt -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
@@ -113,7 +114,7 @@ cmake -S "$qt_src" -B build-qt -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DFEATURE_sql=OFF -DFEATURE_icu=OFF -DFEATURE_printsupport=OFF -DFEATURE_concurrent=OFF \
     -DFEATURE_xml=OFF -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_harfbuzz=OFF \
     -DFEATURE_system_png=OFF -DFEATURE_system_jpeg=OFF -DFEATURE_system_freetype=OFF \
-    -DFEATURE_jpeg=OFF -DFEATURE_direct2d=OFF \
+    -DFEATURE_jpeg=OFF \
     -DCMAKE_INSTALL_PREFIX="$prefix/qt" >&2
 cmake --build build-qt -j "$jobs" >&2
 cmake --install build-qt >&2

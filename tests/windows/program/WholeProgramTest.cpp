@@ -223,7 +223,9 @@ TEST(WindowsProgram, WholeRunUnderWine) {
     program.setStandardInputFile(QProcess::nullDevice());
     program.setStandardOutputFile(outPath);
     program.setStandardErrorFile(kRunDir + QStringLiteral("/program.err"));
-    program.start(QStringLiteral("wine"), {kRunDir + QStringLiteral("/hostrune-scripted.exe")});
+    // Chinese whatever language Wine gives the run (it follows the Linux locale, English under C.UTF-8).
+    program.start(QStringLiteral("wine"),
+                  {kRunDir + QStringLiteral("/hostrune-scripted.exe"), QStringLiteral("--lang"), QStringLiteral("zh")});
     ASSERT_TRUE(program.waitForStarted(30000));
     const auto stop = qScopeGuard([&] {
         if (program.state() != QProcess::NotRunning) {
