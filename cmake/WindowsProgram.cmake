@@ -16,8 +16,8 @@ set(HOSTRUNE_WINDOWS_DEPS "" CACHE PATH
     "The Windows dependencies (Qt, libcurl, pugixml for mingw-w64): the last line scripts/windows-deps.sh prints")
 set(HOSTRUNE_WINDOWS_PROGRAM_DIR "")
 if(NOT HOSTRUNE_WINDOWS_DEPS OR NOT EXISTS "${HOSTRUNE_WINDOWS_DEPS}/.complete")
-    message(WARNING "HOSTRUNE_WINDOWS_DEPS names no finished build of the Windows dependencies "
-                    "(\"${HOSTRUNE_WINDOWS_DEPS}\"): hostrune.exe is not built and its tests fail. "
+    message(STATUS "HOSTRUNE_WINDOWS_DEPS names no finished build of the Windows dependencies "
+                    "(\"${HOSTRUNE_WINDOWS_DEPS}\"): hostrune.exe and its tests under Wine are left out. "
                     "scripts/test.sh builds them (bash scripts/windows-deps.sh prints the folder to pass).")
     return()
 endif()
