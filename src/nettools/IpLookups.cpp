@@ -22,7 +22,7 @@ LookupHosts defaultLookupHosts() {
 }
 
 QString lookupSettingsPath() {
-    return userConfigFolder() + QStringLiteral("/Hostrune.ini");
+    return settingsFilePath();
 }
 
 LookupHosts readLookupHosts() {
