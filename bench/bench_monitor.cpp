@@ -1,11 +1,12 @@
 // One online-monitor pass in the main window over many hosts, half of them answering on a loopback port and
 // half silent (their SYNs dropped by an iptables rule on lo, so each waits out the 3 s time-out). Reports the
 // pass's length, the longest time the window's event loop went without a turn, and the peak number of threads
-// and resident memory of the process. Needs root for the firewall rule; runs on the offscreen platform.
+// and resident memory of the process, each beside its goal. Needs root for the firewall rule; runs on the offscreen platform.
 #include "../tests/common/LoopbackPorts.h"
 #include "core/ConnectionSettings.h"
 #include "hosts/HostListModel.h"
 #include "hosts/OnlineMonitor.h"
+#include "services/ConnectEngine.h"
 #include "shell/MainWindow.h"
 #include "ui/scripted/ScriptedPrompts.h"
 
@@ -16,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <benchmark/benchmark.h>
+#include <cstdio>
 
 namespace {
 
@@ -58,10 +60,17 @@ void BM_MonitorPass(benchmark::State& state) {
     }
     window->model().appendRows(rows);
     hostrune::OnlineMonitor* monitor = window->monitor();
+    // The window's first paint and the load's work belong to the start-up, not to the pass.
+    {
+        QEventLoop settle;
+        QTimer::singleShot(500, &settle, &QEventLoop::quit);
+        settle.exec();
+    }
 
     long peakThreads = 0;
     qint64 longestGapMs = 0;
     int online = 0;
+    double passSeconds = 0;
     for (auto _ : state) {
         QElapsedTimer pass;
         QElapsedTimer sinceTurn;
@@ -70,7 +79,12 @@ void BM_MonitorPass(benchmark::State& state) {
         turn.setInterval(1);
         int ticks = 0;
         QObject::connect(&turn, &QTimer::timeout, [&] {
-            longestGapMs = std::max(longestGapMs, sinceTurn.restart());
+            const qint64 gap = sinceTurn.restart();
+            if (gap > 10 && qEnvironmentVariableIsSet("GAPS")) {
+                std::printf("gap %lld ms ending at %lld ms\n", static_cast<long long>(gap),
+                            static_cast<long long>(pass.elapsed()));
+            }
+            longestGapMs = std::max(longestGapMs, gap);
             if (++ticks % 20 == 0) {
                 peakThreads = std::max(peakThreads, statusField("Threads"));
             }
@@ -85,7 +99,8 @@ void BM_MonitorPass(benchmark::State& state) {
             break;
         }
         loop.exec();
-        state.SetIterationTime(pass.elapsed() / 1000.0);
+        passSeconds = pass.elapsed() / 1000.0;
+        state.SetIterationTime(passSeconds);
         turn.stop();
         online = monitor->counts().online;
     }
@@ -94,6 +109,10 @@ void BM_MonitorPass(benchmark::State& state) {
     state.counters["longest_gap_ms"] = static_cast<double>(longestGapMs);
     state.counters["peak_threads"] = static_cast<double>(peakThreads);
     state.counters["peak_rss_MB"] = statusField("VmHWM") / 1024.0;
+    std::printf("%6d hosts: pass %.2f s (goal <= %.1f s), longest event-loop gap %lld ms (goal < 16 ms), "
+                "peak resident %.1f MB (goal < 60 MB), %d attempts at once allowed\n",
+                hosts, passSeconds, hosts >= 10000 ? 6.0 : 3.5, static_cast<long long>(longestGapMs),
+                statusField("VmHWM") / 1024.0, hostrune::net::connectBound());
     delete window;
     hostrune::setPrompts(nullptr);
 }

@@ -16,7 +16,7 @@ namespace hostrune {
 namespace {
 
 // Results are written in slices of this length, so a pass over thousands of hosts never holds the window up.
-constexpr qint64 kApplySliceMs = 8;
+constexpr qint64 kApplySliceMs = 4;
 
 } // namespace
 

@@ -15,16 +15,14 @@ namespace hostrune::net {
 namespace {
 
 using platform::Clock;
+using platform::ConnectSet;
 using platform::ConnectStart;
+using platform::FinishedConnect;
 using platform::Ipv4Address;
-using platform::kNoSocket;
 using platform::kStopCheckMs;
 using platform::millisecondsUntil;
 using platform::NetSystem;
-using platform::PendingConnect;
-using platform::SocketHandle;
 using platform::stopRequested;
-using platform::WaitWakeup;
 
 // A text with a zero character in it would be looked up as its first part, so it fails instead.
 bool usableHost(const std::string& host) {
@@ -40,12 +38,12 @@ bool resolveAddress(NetSystem& system, const std::string& host, Ipv4Address& add
 }
 
 // Name look-ups of one connectMany call, run on a few threads of their own so that a slow name server holds
-// up only the hosts that need it. The caller collects the answers at each turn of its loop; each answer raises
-// the wakeup (when there is one), so that the caller's wait ends early.
+// up only the hosts that need it. The caller collects the answers at each turn of its loop; each answer wakes
+// the caller's wait.
 class LookupPool {
 public:
     LookupPool(NetSystem& system, const std::vector<ConnectTarget>& targets, std::vector<std::size_t> names,
-               int threads, WaitWakeup* wakeup, const std::atomic<bool>* stop)
+               int threads, ConnectSet& wakeup, const std::atomic<bool>* stop)
         : m_system(system), m_targets(targets), m_todo(names.begin(), names.end()), m_wakeup(wakeup), m_stop(stop) {
         const std::size_t count = std::min<std::size_t>(std::max(threads, 1), names.size());
         for (std::size_t i = 0; i < count; ++i) {
@@ -66,9 +64,6 @@ public:
     }
 
     std::vector<std::pair<std::size_t, std::optional<Ipv4Address>>> takeFinished() {
-        if (m_wakeup != nullptr) {
-            m_wakeup->clear();
-        }
         std::lock_guard lock(m_mutex);
         return std::exchange(m_finished, {});
     }
@@ -94,9 +89,7 @@ private:
                 std::lock_guard lock(m_mutex);
                 m_finished.emplace_back(index, result);
             }
-            if (m_wakeup != nullptr) {
-                m_wakeup->raise();
-            }
+            m_wakeup.wake();
         }
     }
 
@@ -106,7 +99,7 @@ private:
     std::deque<std::size_t> m_todo;
     std::vector<std::pair<std::size_t, std::optional<Ipv4Address>>> m_finished;
     bool m_quit = false;
-    WaitWakeup* m_wakeup;
+    ConnectSet& m_wakeup;
     const std::atomic<bool>* m_stop;
     std::vector<std::thread> m_threads;
 };
@@ -123,42 +116,45 @@ bool connectOnce(const std::string& host, long long port, int timeoutMs, const s
     if (stopRequested(stop) || !resolveAddress(system, host, address)) {
         return false;
     }
-    SocketHandle socket = kNoSocket;
-    const ConnectStart started = system.startConnect(address, effectivePort(port), socket);
+    const std::unique_ptr<ConnectSet> set = system.newConnectSet();
+    if (!set) {
+        return false;
+    }
+    const ConnectStart started = set->start(address, effectivePort(port), 0);
     if (started != ConnectStart::Pending) {
         return started == ConnectStart::Connected;
     }
     // Our own wait, not the system's (about 21 s for a silent host on Windows), looking at the stop flag as it goes.
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
-    bool connected = false;
+    std::vector<FinishedConnect> finished;
     for (;;) {
-        PendingConnect wait{socket};
-        const int ready =
-            system.waitForConnects({&wait, 1}, nullptr, std::min(millisecondsUntil(deadline), kStopCheckMs));
-        if (ready > 0) {
-            connected = system.connected(wait);
+        if (!set->wait(std::min(millisecondsUntil(deadline), kStopCheckMs), finished)) {
             break;
         }
-        if (ready < 0 || stopRequested(stop) || Clock::now() >= deadline) {
+        if (!finished.empty()) {
+            return finished.front().connected;
+        }
+        if (stopRequested(stop) || Clock::now() >= deadline) {
             break;
         }
     }
-    system.closeSocket(socket);
-    return connected;
+    set->cancel(0);
+    return false;
+}
+
+int connectBound() {
+    return std::max(platform::netSystem().maxPendingConnects(), 1);
 }
 
 void connectMany(const std::vector<ConnectTarget>& targets, const ConnectManyOptions& options,
                  const std::function<void(std::size_t, bool)>& onResult, const std::atomic<bool>* stop) {
     NetSystem& system = platform::netSystem();
-    struct Attempt {
-        std::size_t index;
-        SocketHandle socket;
-        Clock::time_point deadline;
-    };
-    const std::size_t maxInFlight =
-        static_cast<std::size_t>(std::clamp(options.maxInFlight, 1, std::max(system.maxPendingConnects(), 1)));
+    const int systemBound = connectBound();
+    const std::size_t maxInFlight = static_cast<std::size_t>(
+        options.maxInFlight > 0 ? std::min(options.maxInFlight, systemBound) : systemBound);
     const auto timeout = std::chrono::milliseconds(std::max(options.timeoutMs, 0));
-    if (!system.socketsReady()) {
+    const std::unique_ptr<ConnectSet> set = system.socketsReady() ? system.newConnectSet() : nullptr;
+    if (!set) {
         for (std::size_t i = 0; i < targets.size(); ++i) {
             onResult(i, false);
         }
@@ -179,12 +175,19 @@ void connectMany(const std::vector<ConnectTarget>& targets, const ConnectManyOpt
         }
     }
     std::size_t lookupsLeft = names.size();
-    // Made before the pool and ended after it: the look-up threads raise it until they are joined.
-    const std::unique_ptr<WaitWakeup> wakeup = names.empty() ? nullptr : system.newWakeup();
-    LookupPool lookups(system, targets, std::move(names), options.lookupThreads, wakeup.get(), stop);
+    // Ended before the set: the look-up threads wake its wait until they are joined.
+    LookupPool lookups(system, targets, std::move(names), options.lookupThreads, *set, stop);
 
-    std::deque<Attempt> inFlight; // all share one time-out, so the oldest always ends first
-    std::vector<PendingConnect> waits;
+    // Every attempt has the same time-out, so deadlines come in the order of the starts. An attempt that finished
+    // stays in the queue until it reaches the front; `underWay` says which still count.
+    struct Deadline {
+        Clock::time_point at;
+        std::size_t index;
+    };
+    std::deque<Deadline> deadlines;
+    std::vector<bool> underWay(targets.size(), false);
+    std::size_t inFlight = 0;
+    std::vector<FinishedConnect> finished;
     while (!stopRequested(stop)) {
         if (lookupsLeft > 0) {
             for (const auto& [index, address] : lookups.takeFinished()) {
@@ -196,52 +199,53 @@ void connectMany(const std::vector<ConnectTarget>& targets, const ConnectManyOpt
                 }
             }
         }
-        while (inFlight.size() < maxInFlight && !ready.empty()) {
+        while (inFlight < maxInFlight && !ready.empty()) {
             const auto [index, address] = ready.front();
             ready.pop_front();
-            SocketHandle socket = kNoSocket;
-            const ConnectStart started = system.startConnect(address, effectivePort(targets[index].port), socket);
+            const ConnectStart started = set->start(address, effectivePort(targets[index].port), index);
             if (started == ConnectStart::Pending) {
-                inFlight.push_back({index, socket, Clock::now() + timeout});
+                underWay[index] = true;
+                ++inFlight;
+                deadlines.push_back({Clock::now() + timeout, index});
             } else {
                 onResult(index, started == ConnectStart::Connected);
             }
-        }
-        if (inFlight.empty() && ready.empty() && lookupsLeft == 0) {
-            break;
-        }
-
-        waits.clear();
-        for (const Attempt& attempt : inFlight) {
-            waits.push_back({attempt.socket});
-        }
-        int wait = kStopCheckMs;
-        if (!inFlight.empty()) {
-            wait = std::min(wait, millisecondsUntil(inFlight.front().deadline));
-        }
-        if (system.waitForConnects(waits, lookupsLeft > 0 ? wakeup.get() : nullptr, wait) < 0) {
-            break;
-        }
-
-        const Clock::time_point now = Clock::now();
-        std::deque<Attempt> open;
-        for (std::size_t i = 0; i < inFlight.size(); ++i) {
-            const Attempt& attempt = inFlight[i];
-            if (waits[i].events != 0) {
-                const bool connected = system.connected(waits[i]);
-                system.closeSocket(attempt.socket);
-                onResult(attempt.index, connected);
-            } else if (now >= attempt.deadline) {
-                system.closeSocket(attempt.socket);
-                onResult(attempt.index, false);
-            } else {
-                open.push_back(attempt);
+            // Thousands of starts take a while: the stop flag is looked at between them too.
+            if (ready.size() % 256 == 0 && stopRequested(stop)) {
+                break;
             }
         }
-        inFlight.swap(open);
-    }
-    for (const Attempt& attempt : inFlight) {
-        system.closeSocket(attempt.socket);
+        if (inFlight == 0 && ready.empty() && lookupsLeft == 0) {
+            break;
+        }
+
+        while (!deadlines.empty() && !underWay[deadlines.front().index]) {
+            deadlines.pop_front();
+        }
+        int wait = kStopCheckMs;
+        if (!deadlines.empty()) {
+            wait = std::min(wait, millisecondsUntil(deadlines.front().at));
+        }
+        finished.clear();
+        if (!set->wait(wait, finished)) {
+            break;
+        }
+        for (const FinishedConnect& done : finished) {
+            underWay[done.token] = false;
+            --inFlight;
+            onResult(done.token, done.connected);
+        }
+        const Clock::time_point now = Clock::now();
+        while (!deadlines.empty() && (!underWay[deadlines.front().index] || deadlines.front().at <= now)) {
+            const std::size_t index = deadlines.front().index;
+            deadlines.pop_front();
+            if (underWay[index]) {
+                set->cancel(index);
+                underWay[index] = false;
+                --inFlight;
+                onResult(index, false);
+            }
+        }
     }
 }
 

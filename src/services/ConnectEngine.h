@@ -29,9 +29,13 @@ struct ConnectTarget {
 
 struct ConnectManyOptions {
     int timeoutMs = 3000;   // per attempt, counted from its connect; name look-ups are not counted
-    int maxInFlight = 1024; // sockets open at once; lowered further when the system holds fewer in one wait
+    int maxInFlight = 0;    // attempts under way at once; 0 (or less): as many as the system allows (connectBound)
     int lookupThreads = 4;  // name look-ups run beside the connects, never in their way
 };
+
+// The most attempts the system lets connectMany have under way at once (on POSIX the open-file limit, whose soft
+// value is raised to the hard one on first use, less a margin for the rest of the program).
+int connectBound();
 
 // Tries every target once, concurrently, with at most maxInFlight attempts open at a time, and calls
 // `onResult(index, connected)` on the calling thread as each result becomes known (any order; each index once).

@@ -24,7 +24,7 @@ struct HostPort {
 
 struct ConcurrentConnectOptions {
     int timeoutMs = 3000;
-    int maxInFlight = 1024;
+    int maxInFlight = 0; // 0: as many as the system allows
     int lookupThreads = 4;
 };
 

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
+#include <sys/resource.h>
 #include <thread>
 
 namespace hostrune {
@@ -114,6 +116,40 @@ TEST(Net, ConnectManyReportsEveryTargetOnceWithItsOwnResult) {
     if (!silent.available()) {
         GTEST_SKIP() << "ran without silent targets; " << silent.reason();
     }
+}
+
+// Without a bound of its own the pass holds as many attempts at once as the open-file limit allows, which is
+// raised to its hard value first: a fixed bound of 1,024 made thousands of silent hosts wait out their time-out in
+// rounds.
+TEST(Net, ConnectManyHoldsWhatTheFileLimitAllows) {
+    SilentLoopbackPort silent;
+    if (!silent.available()) {
+        GTEST_SKIP() << silent.reason();
+    }
+    const int bound = net::connectBound();
+    rlimit limit{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
+    if (limit.rlim_max != RLIM_INFINITY && limit.rlim_max <= (1 << 20)) {
+        EXPECT_EQ(limit.rlim_cur, limit.rlim_max);
+    }
+    EXPECT_LT(static_cast<rlim_t>(bound), limit.rlim_cur) << "no room left for the rest of the program";
+    const int count = std::min(bound, 3000);
+    if (count <= 1024) {
+        GTEST_SKIP() << "the hard open-file limit here allows only " << bound << " attempts at once";
+    }
+    // All silent, so the first result comes at the time-out: by then every attempt must have its socket open.
+    std::vector<HostPort> targets(count, HostPort{QStringLiteral("127.0.0.1"), silent.port()});
+    long long openAtFirstResult = -1;
+    int reports = 0;
+    connectToHosts(targets, {500, 0, 1}, [&](std::size_t, bool connected) {
+        EXPECT_FALSE(connected);
+        if (reports++ == 0) {
+            openAtFirstResult = std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                                              std::filesystem::directory_iterator());
+        }
+    });
+    EXPECT_EQ(reports, count);
+    EXPECT_GE(openAtFirstResult, count);
 }
 
 TEST(Net, ConnectManyStopsWhenAsked) {

@@ -162,6 +162,26 @@ TEST_F(WindowsSilentPort, ManyTargetsEachReportedOnceWithTheirOwnResult) {
     EXPECT_EQ(reports, std::vector<int>(targets.size(), 1));
 }
 
+// More attempts at once than one select() set holds (FD_SETSIZE), each with its own answer.
+TEST_F(WindowsSilentPort, ManyMoreTargetsThanOneSelectSetHolds) {
+    LoopbackSocket listener(SOMAXCONN);
+    std::vector<ConnectTarget> targets;
+    for (int i = 0; i < 1500; ++i) {
+        targets.push_back({"127.0.0.1", i % 3 == 0 ? listener.port : m_listener.port});
+    }
+    ConnectManyOptions options;
+    options.timeoutMs = 1500;
+    ASSERT_GT(connectBound(), 1024);
+    std::vector<int> results(targets.size(), -1);
+    connectMany(targets, options, [&](std::size_t index, bool connected) {
+        ASSERT_EQ(results[index], -1) << "reported twice: " << index;
+        results[index] = connected ? 1 : 0;
+    });
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        EXPECT_EQ(results[i], i % 3 == 0 ? 1 : 0) << i;
+    }
+}
+
 TEST(WindowsPing, LoopbackAnswersAndUnresolvableFails) {
     EXPECT_EQ(pingOnce(kUnresolvable, 1500), -1);
     EXPECT_EQ(pingOnce("", 1500), -1);

@@ -1,20 +1,22 @@
-// The POSIX part of the connect engine: non-blocking sockets waited on with poll(), and the ICMP echo on an ICMP
-// datagram or raw socket.
+// The POSIX part of the connect engine: non-blocking sockets waited on with epoll (a wait costs what finished, not
+// what is under way), and the ICMP echo on an ICMP datagram or raw socket.
 
 #include "services/platform/NetPlatform.h"
 
 #include <arpa/inet.h>
-#include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/ip_icmp.h>
 #include <poll.h>
+#include <sys/epoll.h>
+#include <sys/eventfd.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 namespace hostrune::platform {
@@ -35,25 +37,27 @@ sockaddr_in socketAddress(Ipv4Address address, std::uint16_t port) {
     return result;
 }
 
-// Each attempt holds a socket; a desktop session often starts programs with only 1024 files allowed.
+// Each attempt holds a socket. A desktop session often starts programs with a soft limit of 1024 open files and a
+// far higher hard one, so the soft limit is raised to the hard one; a tenth of it (at least 256) stays for
+// everything else the program opens.
 int openFileBudget() {
     static const int budget = [] {
+        constexpr rlim_t ceiling = 1 << 20;
         rlimit limit{};
         if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) {
             return 256;
         }
-        constexpr rlim_t wanted = 8192;
-        if (limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur < wanted &&
-            (limit.rlim_max == RLIM_INFINITY || limit.rlim_max > limit.rlim_cur)) {
+        const rlim_t hard = limit.rlim_max == RLIM_INFINITY ? ceiling : std::min(limit.rlim_max, ceiling);
+        if (limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur < hard) {
             rlimit raised = limit;
-            raised.rlim_cur = limit.rlim_max == RLIM_INFINITY ? wanted : std::min(wanted, limit.rlim_max);
+            raised.rlim_cur = hard;
             if (::setrlimit(RLIMIT_NOFILE, &raised) == 0) {
                 limit = raised;
             }
         }
-        const rlim_t current = limit.rlim_cur == RLIM_INFINITY ? wanted : limit.rlim_cur;
-        // Half for the attempts, the rest for everything else the program opens.
-        return static_cast<int>(std::max<rlim_t>(current / 2, 16));
+        const rlim_t current = limit.rlim_cur == RLIM_INFINITY ? ceiling : std::min(limit.rlim_cur, ceiling);
+        const rlim_t margin = std::max<rlim_t>(current / 10, 256);
+        return static_cast<int>(current > margin + 16 ? current - margin : 16);
     }();
     return budget;
 }
@@ -72,28 +76,91 @@ std::uint16_t internetChecksum(const unsigned char* data, std::size_t length) {
     return static_cast<std::uint16_t>(~sum);
 }
 
-// A pipe whose reading end a wait watches: readable once raised, until cleared.
-class PipeWakeup : public WaitWakeup {
+// Connects watched by one epoll instance; an eventfd in it ends a wait early.
+class EpollConnectSet : public ConnectSet {
 public:
-    explicit PipeWakeup(const int fds[2]) : m_read(fds[0]), m_write(fds[1]) {}
-    ~PipeWakeup() override {
-        ::close(m_read);
-        ::close(m_write);
+    EpollConnectSet(int epoll, int wakeup) : m_epoll(epoll), m_wakeup(wakeup) {}
+    ~EpollConnectSet() override {
+        for (const auto& [token, fd] : m_sockets) {
+            ::close(fd);
+        }
+        ::close(m_wakeup);
+        ::close(m_epoll);
     }
-    void raise() override {
-        const char byte = 1;
-        [[maybe_unused]] ssize_t written = ::write(m_write, &byte, 1);
+
+    ConnectStart start(Ipv4Address address, std::uint16_t port, std::size_t token) override {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        if (fd < 0) {
+            return ConnectStart::Failed;
+        }
+        const sockaddr_in target = socketAddress(address, port);
+        if (::connect(fd, reinterpret_cast<const sockaddr*>(&target), sizeof target) == 0) {
+            ::close(fd);
+            return ConnectStart::Connected;
+        }
+        if (errno != EINPROGRESS && errno != EINTR) {
+            ::close(fd);
+            return ConnectStart::Failed;
+        }
+        epoll_event watch{};
+        watch.events = EPOLLOUT;
+        watch.data.u64 = token;
+        if (::epoll_ctl(m_epoll, EPOLL_CTL_ADD, fd, &watch) != 0) {
+            ::close(fd);
+            return ConnectStart::Failed;
+        }
+        m_sockets.emplace(token, fd);
+        return ConnectStart::Pending;
     }
-    void clear() override {
-        char drain[64];
-        while (::read(m_read, drain, sizeof drain) > 0) {
+
+    bool wait(int waitMs, std::vector<FinishedConnect>& finished) override {
+        epoll_event events[512];
+        const int ready = ::epoll_wait(m_epoll, events, 512, waitMs);
+        if (ready < 0) {
+            return errno == EINTR;
+        }
+        for (int i = 0; i < ready; ++i) {
+            if (events[i].data.u64 == kWakeupToken) {
+                std::uint64_t count = 0;
+                [[maybe_unused]] ssize_t got = ::read(m_wakeup, &count, sizeof count);
+                continue;
+            }
+            const auto token = static_cast<std::size_t>(events[i].data.u64);
+            const auto it = m_sockets.find(token);
+            if (it == m_sockets.end()) {
+                continue;
+            }
+            // Once epoll reported the socket: whether the connect succeeded. Closing it also takes it out of epoll.
+            int error = 0;
+            socklen_t length = sizeof error;
+            const bool connected =
+                ::getsockopt(it->second, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0;
+            ::close(it->second);
+            m_sockets.erase(it);
+            finished.push_back({token, connected});
+        }
+        return true;
+    }
+
+    void cancel(std::size_t token) override {
+        const auto it = m_sockets.find(token);
+        if (it != m_sockets.end()) {
+            ::close(it->second);
+            m_sockets.erase(it);
         }
     }
-    int readFd() const { return m_read; }
+
+    void wake() override {
+        const std::uint64_t one = 1;
+        [[maybe_unused]] ssize_t written = ::write(m_wakeup, &one, sizeof one);
+    }
+
+    static constexpr std::uint64_t kWakeupToken = ~std::uint64_t{0};
 
 private:
-    int m_read;
-    int m_write;
+    int m_epoll;
+    int m_wakeup;
+    std::unordered_map<std::size_t, int> m_sockets;
 };
 
 class PosixNet : public NetSystem {
@@ -125,62 +192,25 @@ public:
 
     int maxPendingConnects() override { return openFileBudget(); }
 
-    ConnectStart startConnect(Ipv4Address address, std::uint16_t port, SocketHandle& socket) override {
-        socket = kNoSocket;
-        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-        if (fd < 0) {
-            return ConnectStart::Failed;
-        }
-        const sockaddr_in target = socketAddress(address, port);
-        if (::connect(fd, reinterpret_cast<const sockaddr*>(&target), sizeof target) == 0) {
-            ::close(fd);
-            return ConnectStart::Connected;
-        }
-        if (errno == EINPROGRESS || errno == EINTR) {
-            socket = static_cast<SocketHandle>(fd);
-            return ConnectStart::Pending;
-        }
-        ::close(fd);
-        return ConnectStart::Failed;
-    }
-
-    std::unique_ptr<WaitWakeup> newWakeup() override {
-        int fds[2];
-        if (::pipe2(fds, O_NONBLOCK | O_CLOEXEC) != 0) {
+    std::unique_ptr<ConnectSet> newConnectSet() override {
+        openFileBudget(); // the raised limit is in place before the first socket of the set
+        const int epoll = ::epoll_create1(EPOLL_CLOEXEC);
+        if (epoll < 0) {
             return nullptr;
         }
-        return std::make_unique<PipeWakeup>(fds);
+        const int wakeup = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+        epoll_event watch{};
+        watch.events = EPOLLIN;
+        watch.data.u64 = EpollConnectSet::kWakeupToken;
+        if (wakeup < 0 || ::epoll_ctl(epoll, EPOLL_CTL_ADD, wakeup, &watch) != 0) {
+            if (wakeup >= 0) {
+                ::close(wakeup);
+            }
+            ::close(epoll);
+            return nullptr;
+        }
+        return std::make_unique<EpollConnectSet>(epoll, wakeup);
     }
-
-    int waitForConnects(std::span<PendingConnect> connects, WaitWakeup* wakeup, int waitMs) override {
-        thread_local std::vector<pollfd> waits;
-        waits.clear();
-        if (wakeup != nullptr) {
-            waits.push_back({static_cast<PipeWakeup*>(wakeup)->readFd(), POLLIN, 0});
-        }
-        const std::size_t first = waits.size();
-        for (const PendingConnect& connect : connects) {
-            waits.push_back({static_cast<int>(connect.socket), POLLOUT, 0});
-        }
-        if (::poll(waits.data(), waits.size(), waitMs) < 0) {
-            return errno == EINTR ? 0 : -1;
-        }
-        int finished = 0;
-        for (std::size_t i = 0; i < connects.size(); ++i) {
-            connects[i].events = static_cast<unsigned short>(waits[first + i].revents);
-            finished += connects[i].events != 0;
-        }
-        return finished;
-    }
-
-    // Once poll reported the socket: whether the connect succeeded.
-    bool connected(const PendingConnect& connect) override {
-        int error = 0;
-        socklen_t length = sizeof error;
-        return ::getsockopt(static_cast<int>(connect.socket), SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0;
-    }
-
-    void closeSocket(SocketHandle socket) override { ::close(static_cast<int>(socket)); }
 
     int echo(Ipv4Address address, int timeoutMs, const std::atomic<bool>* stop) override {
         // The datagram kind needs no privilege where the system's ping group range lets this user in; the kernel

@@ -1,8 +1,13 @@
-// The Windows part of the connect engine: Winsock sockets waited on with select(), and the ICMP echo through the
-// system's ICMP service.
+// The Windows part of the connect engine: non-blocking connects waited on with WSAPoll, and the ICMP echo through
+// the system's ICMP service.
+//
+// Why WSAPoll: select() holds only FD_SETSIZE sockets per set. ConnectEx on a completion port reports every outcome
+// at once, but under Wine (where this layer is measured) it took 9.7 s for 1,000 loopback hosts and lost answers
+// of the listening ones (150 s for 10,000), against 4 s with select(). WSAPoll has no set size; before Windows 10
+// version 2004 (build 19041) it does not report a connect that failed (a known fault Microsoft fixed there), so
+// on older systems a refused host is reported "not connected" at its time-out instead of at once: the same
+// result, only later.
 
-// Room for more than Winsock's default 64 sockets in one select(); must come before winsock2.h.
-#define FD_SETSIZE 1024
 // winsock2.h must come before windows.h, which would otherwise pull in the old winsock.h.
 #include <winsock2.h>
 #include <ws2tcpip.h>
@@ -15,21 +20,122 @@
 
 #include "services/platform/NetPlatform.h"
 
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace hostrune::platform {
 
 namespace {
 
-// Bits of PendingConnect::events: the socket showed in select's write set (connected) or its except set (failed).
-constexpr unsigned kWritable = 1;
-constexpr unsigned kFailed = 2;
-
 in_addr toInAddr(Ipv4Address address) {
     in_addr result{};
     result.s_addr = address.networkOrder;
     return result;
 }
+
+// Connects in one array that WSAPoll reads whole; a finished or cancelled one is swapped with the last.
+class PollConnectSet : public ConnectSet {
+public:
+    ~PollConnectSet() override {
+        for (const WSAPOLLFD& entry : m_polls) {
+            ::closesocket(entry.fd);
+        }
+    }
+
+    ConnectStart start(Ipv4Address address, std::uint16_t port, std::size_t token) override {
+        const SOCKET s = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+        if (s == INVALID_SOCKET) {
+            return ConnectStart::Failed;
+        }
+        u_long nonBlocking = 1;
+        sockaddr_in target{};
+        target.sin_family = AF_INET;
+        target.sin_addr = toInAddr(address);
+        target.sin_port = ::htons(port);
+        ConnectStart started = ConnectStart::Failed;
+        if (::ioctlsocket(s, FIONBIO, &nonBlocking) == 0) {
+            if (::connect(s, reinterpret_cast<const sockaddr*>(&target), sizeof target) == 0) {
+                started = ConnectStart::Connected;
+            } else if (::WSAGetLastError() == WSAEWOULDBLOCK) {
+                m_positions[token] = m_polls.size();
+                m_polls.push_back({s, POLLWRNORM, 0});
+                m_tokens.push_back(token);
+                return ConnectStart::Pending;
+            }
+        }
+        ::closesocket(s);
+        return started;
+    }
+
+    bool wait(int waitMs, std::vector<FinishedConnect>& finished) override {
+        if (m_polls.empty()) {
+            ::Sleep(static_cast<DWORD>(std::max(waitMs, 0)));
+            return true;
+        }
+        // Each call reads the whole array, so a large one is read at most every few milliseconds and many answers
+        // are taken in one go.
+        if (m_polls.size() > 1024) {
+            const int since = static_cast<int>(
+                std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - m_lastPoll).count());
+            if (since < kLargeSetPollMs) {
+                const int pause = std::min(kLargeSetPollMs - since, std::max(waitMs, 0));
+                ::Sleep(static_cast<DWORD>(pause));
+                waitMs -= pause;
+            }
+        }
+        const int ready = ::WSAPoll(m_polls.data(), static_cast<ULONG>(m_polls.size()), std::max(waitMs, 0));
+        m_lastPoll = Clock::now();
+        if (ready == SOCKET_ERROR) {
+            return false;
+        }
+        for (std::size_t i = m_polls.size(); ready > 0 && i-- > 0;) {
+            const SHORT events = m_polls[i].revents;
+            if (events == 0) {
+                continue;
+            }
+            // The socket's own error tells, not the events: a peer that accepted and closed at once shows POLLHUP.
+            int error = 0;
+            int length = sizeof error;
+            const bool connected = ::getsockopt(m_polls[i].fd, SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&error),
+                                                &length) == 0 &&
+                                   error == 0;
+            finished.push_back({m_tokens[i], connected});
+            removeAt(i);
+        }
+        return true;
+    }
+
+    void cancel(std::size_t token) override {
+        const auto it = m_positions.find(token);
+        if (it != m_positions.end()) {
+            removeAt(it->second);
+        }
+    }
+
+    // WSAPoll watches sockets only, so the look-ups' answers are collected at the next turn (within 50 ms).
+    void wake() override {}
+
+private:
+    static constexpr int kLargeSetPollMs = 10;
+
+    void removeAt(std::size_t i) {
+        ::closesocket(m_polls[i].fd);
+        m_positions.erase(m_tokens[i]);
+        if (i + 1 != m_polls.size()) {
+            m_polls[i] = m_polls.back();
+            m_tokens[i] = m_tokens.back();
+            m_positions[m_tokens[i]] = i;
+        }
+        m_polls.pop_back();
+        m_tokens.pop_back();
+    }
+
+    std::vector<WSAPOLLFD> m_polls;
+    std::vector<std::size_t> m_tokens;
+    std::unordered_map<std::size_t, std::size_t> m_positions;
+    Clock::time_point m_lastPoll{};
+};
 
 class WindowsNet : public NetSystem {
 public:
@@ -63,67 +169,16 @@ public:
         return true;
     }
 
-    // One select set holds them all.
-    int maxPendingConnects() override { return FD_SETSIZE; }
+    // Every connect holds a local port of the dynamic range (49152-65535, 16,384 ports, by default); three
+    // quarters of it, so that other programs still find ports while a pass runs.
+    int maxPendingConnects() override { return 12288; }
 
-    ConnectStart startConnect(Ipv4Address address, std::uint16_t port, SocketHandle& socket) override {
-        socket = kNoSocket;
-        const SOCKET s = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-        if (s == INVALID_SOCKET) {
-            return ConnectStart::Failed;
+    std::unique_ptr<ConnectSet> newConnectSet() override {
+        if (!socketsReady()) {
+            return nullptr;
         }
-        u_long nonBlocking = 1;
-        sockaddr_in target{};
-        target.sin_family = AF_INET;
-        target.sin_addr = toInAddr(address);
-        target.sin_port = ::htons(port);
-        ConnectStart started = ConnectStart::Failed;
-        if (::ioctlsocket(s, FIONBIO, &nonBlocking) == 0) {
-            if (::connect(s, reinterpret_cast<const sockaddr*>(&target), sizeof target) == 0) {
-                started = ConnectStart::Connected;
-            } else if (::WSAGetLastError() == WSAEWOULDBLOCK) {
-                socket = static_cast<SocketHandle>(s);
-                return ConnectStart::Pending;
-            }
-        }
-        ::closesocket(s);
-        return started;
+        return std::make_unique<PollConnectSet>();
     }
-
-    // select() watches sockets only, so the look-ups' answers are collected at the next turn (within 50 ms).
-    std::unique_ptr<WaitWakeup> newWakeup() override { return nullptr; }
-
-    // Winsock refuses a select on no sockets, so that case only sleeps.
-    int waitForConnects(std::span<PendingConnect> connects, WaitWakeup*, int waitMs) override {
-        if (connects.empty()) {
-            ::Sleep(static_cast<DWORD>(waitMs));
-            return 0;
-        }
-        fd_set writable;
-        fd_set failed;
-        FD_ZERO(&writable);
-        FD_ZERO(&failed);
-        for (const PendingConnect& connect : connects) {
-            FD_SET(static_cast<SOCKET>(connect.socket), &writable);
-            FD_SET(static_cast<SOCKET>(connect.socket), &failed);
-        }
-        timeval wait{waitMs / 1000, (waitMs % 1000) * 1000};
-        if (::select(0, nullptr, &writable, &failed, &wait) < 0) {
-            return -1;
-        }
-        int finished = 0;
-        for (PendingConnect& connect : connects) {
-            const SOCKET s = static_cast<SOCKET>(connect.socket);
-            connect.events = (FD_ISSET(s, &writable) ? kWritable : 0) | (FD_ISSET(s, &failed) ? kFailed : 0);
-            finished += connect.events != 0;
-        }
-        return finished;
-    }
-
-    // A refused or failed connect shows in the except set only.
-    bool connected(const PendingConnect& connect) override { return (connect.events & kWritable) != 0; }
-
-    void closeSocket(SocketHandle socket) override { ::closesocket(static_cast<SOCKET>(socket)); }
 
     int echo(Ipv4Address address, int timeoutMs, const std::atomic<bool>*) override {
         const HANDLE icmp = ::IcmpCreateFile();
