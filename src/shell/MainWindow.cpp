@@ -396,7 +396,8 @@ bool MainWindow::initMainWindow() {
         m_model->writeCell(row, HostListModel::StatusColumn, QStringLiteral("检测中"));
     }
 
-    resize(sizeHint());
+    // The inside of the window at its place, as remembered places are: the frame goes around it.
+    setGeometry(QRect(kDefaultPosition, sizeHint()));
     if (memory.normalGeometry.isValid()) {
         QList<QRect> screens;
         for (const QScreen* screen : QGuiApplication::screens()) {
