@@ -3,6 +3,7 @@
 #include "core/RemoteDb.h"
 #include "services/FileIo.h"
 #include "services/Paths.h"
+#include "services/TextRules.h"
 
 #include <QFileInfo>
 
@@ -119,6 +120,11 @@ HostStoreSave HostStore::write(const HostStoreSnapshot& snapshot) {
     saved.result = written.ok ? HostStoreSave::Result::Saved : HostStoreSave::Result::Failed;
     saved.path = written.path;
     saved.error = written.error;
+    if (saved.ok()) {
+        for (const HostEntry& entry : snapshot.hosts.entries()) {
+            saved.hostCount += isBlankField(entry.address) ? 0 : 1;
+        }
+    }
     return saved;
 }
 

@@ -46,6 +46,7 @@ struct HostStoreSave {
     Result result = Result::Failed;
     QString path; // the file written, or the one that was not
     QString error;
+    int hostCount = 0; // Saved: the hosts the file holds (a row without an address is not saved)
 
     bool ok() const { return result == Result::Saved; }
 };

@@ -17,6 +17,7 @@
 #include <QProgressDialog>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
 #include <atomic>
 #include <memory>
 
@@ -122,7 +123,7 @@ QString skippedLinesText(const QString& shownPath, const ImportResult& result) {
     const QString imported = result.entries.isEmpty()
                                  ? QStringLiteral("没有导入任何主机。")
                                  : QStringLiteral("其余的行已导入，共%1个主机。").arg(result.entries.size());
-    return QStringLiteral("文件“%1”第%2行含有无法识别的文字，已跳过；%3\n"
+    return QStringLiteral("文件“%1”第%2行含有无法识别的文字或空字符，已跳过；%3\n"
                           "请把文件存为 UTF-8 或 GBK 编码后再导入这些行。")
         .arg(shownPath, lines, imported);
 }
@@ -210,11 +211,11 @@ void refreshHostList(const HostListContext& context) {
     }
 }
 
-void importHosts(const HostListContext& context) {
+std::optional<ImportReport> importHosts(const HostListContext& context) {
     const std::optional<QString> path =
         prompts().openFile(QStringLiteral("批量导入主机信息"), QStringLiteral("*.txt"), desktopFolder());
     if (!path) {
-        return;
+        return std::nullopt;
     }
     const QString shownPath = QDir::toNativeSeparators(*path);
     const QFileInfo info(*path);
@@ -222,6 +223,7 @@ void importHosts(const HostListContext& context) {
                                       ? importWithProgress(*path, context.window)
                                       : importNow(*path);
     QString problem;
+    std::optional<ImportReport> report;
     switch (outcome.file) {
     case ImportFile::Status::NotAFile:
         problem = QStringLiteral("“%1”不是普通文件，没有导入任何主机。").arg(shownPath);
@@ -235,10 +237,20 @@ void importHosts(const HostListContext& context) {
         problem = QStringLiteral("无法读取文件“%1”，没有导入任何主机。").arg(shownPath);
         break;
     case ImportFile::Status::Read:
-        if (context.model != nullptr && !outcome.result.entries.isEmpty() && !outcome.result.cancelled) {
-            context.model->appendRows(outcome.result.entries);
+        if (outcome.result.cancelled) {
+            break;
         }
-        if (!outcome.result.skippedLines.isEmpty() && !outcome.result.cancelled) {
+        report.emplace();
+        report->imported = int(outcome.result.entries.size());
+        report->skippedLines = outcome.result.skippedLines + outcome.result.incompleteLines;
+        std::sort(report->skippedLines.begin(), report->skippedLines.end());
+        if (context.model != nullptr) {
+            report->sameAsExisting = countSameHosts(context.model->hosts().entries(), outcome.result.entries);
+            if (!outcome.result.entries.isEmpty()) {
+                context.model->appendRows(outcome.result.entries);
+            }
+        }
+        if (!outcome.result.skippedLines.isEmpty()) {
             problem = skippedLinesText(shownPath, outcome.result);
         }
         break;
@@ -248,6 +260,25 @@ void importHosts(const HostListContext& context) {
     if (!problem.isEmpty()) {
         prompts().messageBox(problem, Prompts::Buttons::Ok);
     }
+    return report;
+}
+
+QString importReportText(const ImportReport& report) {
+    QString skipped = QString::number(report.skippedLines.size());
+    if (!report.skippedLines.isEmpty()) {
+        QStringList numbers;
+        for (qsizetype line : report.skippedLines.first(qMin<qsizetype>(report.skippedLines.size(), kSkippedLinesNamed))) {
+            numbers << QString::number(line);
+        }
+        const QString more = report.skippedLines.size() > kSkippedLinesNamed ? QStringLiteral("…") : QString();
+        skipped += QStringLiteral(" 行（第 %1%2 行）").arg(numbers.join(QStringLiteral("、")), more);
+    } else {
+        skipped += QStringLiteral(" 行");
+    }
+    return QStringLiteral("导入 %1 个主机，跳过 %2，其中 %3 个与已有主机相同")
+        .arg(report.imported)
+        .arg(skipped)
+        .arg(report.sameAsExisting);
 }
 
 } // namespace hostrune

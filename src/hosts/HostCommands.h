@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <optional>
 
 class QAbstractItemView;
 class QTimer;
@@ -32,6 +34,18 @@ void openEditHost(const HostListContext& context);
 void deleteSelectedHost(const HostListContext& context);
 void deleteAllHosts(const HostListContext& context);
 void refreshHostList(const HostListContext& context);
-void importHosts(const HostListContext& context);
+// What an import did: the hosts it added, the 1-based numbers of the lines that gave no host (empty lines aside),
+// and how many of the added hosts were there already (countSameHosts); they are added all the same.
+struct ImportReport {
+    int imported = 0;
+    QList<qsizetype> skippedLines;
+    int sameAsExisting = 0;
+};
+// "批量导入". Nothing when no file was read: the dialog or the progress window was cancelled, or the file refused
+// (which a message has told).
+std::optional<ImportReport> importHosts(const HostListContext& context);
+// "导入 N 个主机，跳过 M 行（第 a、b… 行），其中 K 个与已有主机相同"; the line numbers only when lines were skipped,
+// and at most the first twenty.
+QString importReportText(const ImportReport& report);
 
 } // namespace hostrune

@@ -1,9 +1,11 @@
 #include "hosts/HostImport.h"
 
+#include "core/AddressRules.h"
 #include "services/TextEncoding.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 namespace hostrune {
 
@@ -38,6 +40,8 @@ public:
         if (m_progress && !m_progress(done, m_total)) {
             m_result.cancelled = true;
             m_result.entries.clear();
+            m_result.skippedLines.clear();
+            m_result.incompleteLines.clear();
             return false;
         }
         return true;
@@ -46,9 +50,17 @@ public:
         if (m_result.cancelled) {
             return;
         }
+        // A zero character is no part of any host: the line is named rather than cut there, and the rest of the
+        // file is still read.
+        if (line.contains(QChar(0))) {
+            skipLine();
+            return;
+        }
         ++m_line;
         if (std::optional<HostEntry> entry = parseImportLine(line)) {
             m_result.entries.append(std::move(*entry));
+        } else if (!line.isEmpty()) {
+            m_result.incompleteLines.append(m_line);
         }
     }
     void skipLine() {
@@ -81,17 +93,11 @@ public:
         }
     }
 
-    // A file in UTF-16: a line with a broken surrogate pair, or the line a cut-off last byte belongs to, is skipped.
+    // A file in UTF-16: a line with a broken surrogate pair or a zero unit, or the line a cut-off last byte belongs to,
+    // is skipped.
     void readUtf16(QByteArrayView body, qsizetype offset, bool littleEndian) {
-        qsizetype units = body.size() / 2;
-        const bool cutOff = body.size() % 2 != 0;
-        for (qsizetype i = 0; i < units; ++i) {
-            if (body[2 * i] == 0 && body[2 * i + 1] == 0) {
-                units = i; // the text ends at the first zero unit
-                break;
-            }
-        }
-        const bool lastLineCut = cutOff && units == body.size() / 2;
+        const qsizetype units = body.size() / 2;
+        const bool lastLineCut = body.size() % 2 != 0;
         QString text(units, Qt::Uninitialized);
         for (qsizetype i = 0; i < units; ++i) {
             const auto first = static_cast<unsigned char>(body[2 * i]);
@@ -129,6 +135,7 @@ public:
         if (m_result.cancelled) {
             m_result.entries.clear();
             m_result.skippedLines.clear();
+            m_result.incompleteLines.clear();
         }
     }
 
@@ -184,13 +191,35 @@ ImportResult parseImportFile(QByteArrayView bytes, const ImportProgress& progres
         importer.readUtf16(bytes, 0, result.encoding == TextEncoding::Utf16Le);
         break;
     case TextEncoding::Utf8Bom:
-        importer.readEightBit(bytesBeforeZero(bytes.sliced(3)), 3, true);
+        importer.readEightBit(bytes.sliced(3), 3, true);
         break;
     default:
-        importer.readEightBit(bytesBeforeZero(bytes), 0, result.encoding == TextEncoding::Utf8);
+        importer.readEightBit(bytes, 0, result.encoding == TextEncoding::Utf8);
         break;
     }
     return result;
+}
+
+int countSameHosts(const QList<HostEntry>& existing, const QList<HostEntry>& imported) {
+    const auto key = [](const HostEntry& entry) {
+        const HostAndPort target = splitAddress(entry.address);
+        return target.host.toCaseFolded() + u'\n' + target.port + u'\n' + entry.userName.toCaseFolded();
+    };
+    QSet<QString> known;
+    known.reserve(existing.size() + imported.size());
+    for (const HostEntry& entry : existing) {
+        known.insert(key(entry));
+    }
+    int same = 0;
+    for (const HostEntry& entry : imported) {
+        const QString entryKey = key(entry);
+        if (known.contains(entryKey)) {
+            ++same;
+        } else {
+            known.insert(entryKey);
+        }
+    }
+    return same;
 }
 
 ImportFile readImportFile(const QString& path) {

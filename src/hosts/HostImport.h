@@ -25,17 +25,23 @@ QList<HostEntry> parseImportText(QStringView text);
 struct ImportResult {
     QList<HostEntry> entries;
     TextEncoding encoding = TextEncoding::Gb18030; // detectTextEncoding
-    // 1-based numbers of the lines whose bytes are not text in the file's encoding; they were skipped.
+    // 1-based numbers of the lines whose bytes are not text in the file's encoding or hold a zero; they were skipped.
     QList<qsizetype> skippedLines;
+    // 1-based numbers of the lines that read but hold no host (fewer than three fields); empty lines do not count.
+    QList<qsizetype> incompleteLines;
     bool cancelled = false;
 };
 
 // Told how many of the file's bytes are done, now and then; returning false stops the work (cancelled).
 using ImportProgress = std::function<bool(qsizetype done, qsizetype total)>;
 
-// Bytes of an import file to host entries. The text ends at the first zero character; every line that reads
-// gives its host, and the lines that do not are named instead of refusing the whole file.
+// Bytes of an import file to host entries. Every line that reads gives its host, and the lines that do not (bytes
+// that are no text in the file's encoding, a zero character) are named instead of refusing the whole file.
 ImportResult parseImportFile(QByteArrayView bytes, const ImportProgress& progress = {});
+
+// How many of `imported` are a host already there when it is added: one of `existing`, or one imported before it.
+// The same host is the same target (findHostByAddress's rule) with the same user name, letters in either case.
+int countSameHosts(const QList<HostEntry>& existing, const QList<HostEntry>& imported);
 
 struct ImportFile {
     enum class Status { Read, NotAFile, TooLarge, Unreadable };

@@ -1,6 +1,7 @@
 #include "launch/Launch.h"
 
 #include "core/AddressRules.h"
+#include "launch/ConnectionFiles.h"
 #include "launch/ConnectionText.h"
 #include "launch/PasswordBlob.h"
 #include "launch/RdpClient.h"
@@ -92,6 +93,8 @@ bool writeConnectionFile(const HostEntry& host, ConnectionSettings& settings, QS
         return false;
     }
     g_lastLaunchFilePath = QDir::toNativeSeparators(folder + connectionFileName());
+    // Noted before writing: a file cut short by a failed write is removed at the end of the run too.
+    noteConnectionFile(g_lastLaunchFilePath);
     // A client started on a missing or cut file would only fail later with a less helpful message.
     return writeOwnerOnlyFile(g_lastLaunchFilePath, encodeGb18030(text), error);
 }
@@ -101,13 +104,14 @@ QString lastLaunchFilePath() {
 }
 
 LaunchResult launchSelectedHost(const std::optional<HostEntry>& host, ConnectionSettings& settings,
-                                const std::function<void(const ClientEnd&)>& onClientEnd) {
+                                const std::function<void(const ClientEnd&)>& onClientEnd,
+                                const std::function<void(const ClientProgress&)>& onProgress) {
     LaunchResult result;
     if (!host) {
         result.status = LaunchResult::Status::NoHostChosen;
     } else if (!writeConnectionFile(*host, settings, result.error, &result.protectionError)) {
         result.status = LaunchResult::Status::FileNotWritten;
-    } else if (!clientStarter().start(ClientLaunch{g_lastLaunchFilePath, settings.connectionMode, onClientEnd},
+    } else if (!clientStarter().start(ClientLaunch{g_lastLaunchFilePath, settings.connectionMode, onClientEnd, onProgress},
                                       result.error)) {
         result.status = LaunchResult::Status::ClientNotStarted;
     }

@@ -42,8 +42,10 @@ struct LaunchResult {
 // The work of a double-click on the host list: `host` is the list's selected host, nothing when none is
 // selected. Without a host it touches nothing; otherwise it writes the connection file and starts the Remote
 // Desktop client on it through clientStarter() (never on a file that could not be written).
-// `onClientEnd`, when given, learns later (on this thread) how the client ended, where the system can tell.
+// `onClientEnd`, when given, learns later (on this thread) how the client ended, where the system can tell;
+// `onProgress` whether it got a session (ClientStarter::watchesSessions).
 LaunchResult launchSelectedHost(const std::optional<HostEntry>& host, ConnectionSettings& settings,
-                                const std::function<void(const ClientEnd&)>& onClientEnd = {});
+                                const std::function<void(const ClientEnd&)>& onClientEnd = {},
+                                const std::function<void(const ClientProgress&)>& onProgress = {});
 
 } // namespace hostrune

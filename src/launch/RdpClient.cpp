@@ -35,6 +35,25 @@ ClientEnd parseClientEndReport(const QByteArray& report) {
     return end;
 }
 
+QByteArray clientSessionReport() {
+    return QByteArrayLiteral("session\n");
+}
+
+QByteArray clientNoSessionReport(const QString& seen) {
+    return "no-session " + seen.toLatin1() + '\n';
+}
+
+std::optional<ClientProgress> parseClientProgress(const QByteArray& line) {
+    const QList<QByteArray> words = line.trimmed().split(' ');
+    if (words.size() == 1 && words[0] == "session") {
+        return ClientProgress{true, {}};
+    }
+    if (words.size() == 2 && words[0] == "no-session") {
+        return ClientProgress{false, QString::fromLatin1(words[1])};
+    }
+    return std::nullopt;
+}
+
 ClientStarter& clientStarter() {
     ClientStarter* impl = g_installed.load();
     return impl ? *impl : g_system;

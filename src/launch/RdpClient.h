@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 #include <functional>
+#include <optional>
 
 namespace hostrune {
 
@@ -21,9 +22,28 @@ struct ClientEnd {
 
 // The bridge's option naming the pipe it reports on, followed by the descriptor number.
 inline constexpr char kBridgeReportOption[] = "--report-fd=";
+// The bridge's option to remove the connection file once it has read it (the program's own files: they hold a
+// protected password and nothing needs them afterwards).
+inline constexpr char kBridgeRemoveOption[] = "--remove-file";
 // The report line the bridge writes, and the reading of it.
 QByteArray clientEndReport(int exitCode, const QString& reason);
 ClientEnd parseClientEndReport(const QByteArray& report);
+
+// What the bridge tells while the client runs, before its end: the client has a session, or it has none after the
+// waiting time (kBridgeSessionWaitOption). `seen` is what the bridge's own connect to the host's port, made as the
+// client started, found by then: "open" (it answered), "refused", "no-answer" or "unreachable".
+struct ClientProgress {
+    bool session = false;
+    QString seen; // for no session
+};
+// The bridge's option for the waiting time in seconds, followed by the number.
+inline constexpr char kBridgeSessionWaitOption[] = "--session-wait=";
+// The program's waiting time for a session.
+inline constexpr int kSessionWaitSeconds = 30;
+// The progress lines the bridge writes, and the reading of one (nothing when the line is none).
+QByteArray clientSessionReport();
+QByteArray clientNoSessionReport(const QString& seen);
+std::optional<ClientProgress> parseClientProgress(const QByteArray& line);
 
 struct ClientLaunch {
     QString file;
@@ -31,6 +51,9 @@ struct ClientLaunch {
     // Called on the starting thread once the client has ended, where the system can tell (the bridge reports it;
     // the Windows client shows its own errors).
     std::function<void(const ClientEnd&)> onEnd;
+    // Called on the starting thread with what the client tells before its end, where the system can tell
+    // (ClientStarter::watchesSessions).
+    std::function<void(const ClientProgress&)> onProgress;
 };
 
 // The client's program names: the system's own client (Windows, in ClientCommandLine.h), FreeRDP, and the bridge beside
@@ -48,6 +71,9 @@ public:
     virtual ~ClientStarter() = default;
     // True once the client (or the bridge) runs; false with a reason.
     virtual bool start(const ClientLaunch& launch, QString& error) = 0;
+    // Whether a started client tells when it has a session or has none after the waiting time (onProgress), and
+    // then its end (onEnd).
+    virtual bool watchesSessions() const { return false; }
 };
 
 // The system's way: on Windows the command line clientCommandLine() as it stands, waiting at most 1000 ms
@@ -56,6 +82,7 @@ public:
 class SystemClientStarter : public ClientStarter {
 public:
     bool start(const ClientLaunch& launch, QString& error) override;
+    bool watchesSessions() const override;
 };
 
 // The installed implementation; the system one until something else is installed.

@@ -20,11 +20,14 @@ namespace hostrune {
 
 namespace {
 
-// Reads the bridge's report until the bridge has gone (end of file), then hands it on once and goes.
+// Reads the bridge's report until the bridge has gone (end of file): its progress lines are handed on as they come,
+// its end line once at the end.
 class BridgeReportReader : public QObject {
 public:
-    BridgeReportReader(int fd, std::function<void(const ClientEnd&)> onEnd)
+    BridgeReportReader(int fd, std::function<void(const ClientEnd&)> onEnd,
+                       std::function<void(const ClientProgress&)> onProgress)
         : QObject(QCoreApplication::instance()), m_fd(fd), m_onEnd(std::move(onEnd)),
+          m_onProgress(std::move(onProgress)),
           m_notifier(new QSocketNotifier(fd, QSocketNotifier::Read, this)) {
         connect(m_notifier, &QSocketNotifier::activated, this, &BridgeReportReader::readMore);
     }
@@ -40,10 +43,11 @@ private:
         for (;;) {
             const ssize_t got = ::read(m_fd, buffer, sizeof buffer);
             if (got > 0) {
-                // A report is one short line; anything beyond a few lines is not one.
+                // A report is a few short lines; anything beyond that is not one.
                 if (m_report.size() < 4096) {
                     m_report.append(buffer, got);
                 }
+                handOnProgress();
                 continue;
             }
             if (got < 0 && errno == EINTR) {
@@ -58,15 +62,31 @@ private:
         ::close(m_fd);
         m_fd = -1;
         if (m_onEnd) {
-            m_onEnd(parseClientEndReport(m_report));
+            m_onEnd(parseClientEndReport(m_report.mid(m_handedOn)));
         }
         deleteLater();
     }
 
+    // Each whole progress line goes on as it arrives; the end line stays for the end.
+    void handOnProgress() {
+        for (qsizetype end = m_report.indexOf('\n', m_handedOn); end >= 0; end = m_report.indexOf('\n', m_handedOn)) {
+            const std::optional<ClientProgress> progress = parseClientProgress(m_report.sliced(m_handedOn, end - m_handedOn));
+            if (!progress) {
+                return;
+            }
+            m_handedOn = end + 1;
+            if (m_onProgress) {
+                m_onProgress(*progress);
+            }
+        }
+    }
+
     int m_fd;
     std::function<void(const ClientEnd&)> m_onEnd;
+    std::function<void(const ClientProgress&)> m_onProgress;
     QSocketNotifier* m_notifier;
     QByteArray m_report;
+    qsizetype m_handedOn = 0;
 };
 
 } // namespace
@@ -81,9 +101,10 @@ bool SystemClientStarter::start(const ClientLaunch& launch, QString& error) {
         error = u"找不到 "_qs + bridge;
         return false;
     }
-    std::vector<std::string> args{launch.file.toStdString(), (u'/' + launch.mode).toStdString()};
+    std::vector<std::string> args{launch.file.toStdString(), (u'/' + launch.mode).toStdString(), kBridgeRemoveOption};
     int report[2] = {-1, -1};
-    if (launch.onEnd) {
+    if (launch.onEnd || launch.onProgress) {
+        args.push_back(kBridgeSessionWaitOption + std::to_string(kSessionWaitSeconds));
         if (::pipe2(report, O_CLOEXEC) != 0 || ::fcntl(report[0], F_SETFL, O_NONBLOCK) != 0) {
             error = u"无法创建管道："_qs + QString::fromStdString(systemErrorText(errno));
             return false;
@@ -103,8 +124,12 @@ bool SystemClientStarter::start(const ClientLaunch& launch, QString& error) {
         return false;
     }
     if (report[0] >= 0) {
-        new BridgeReportReader(report[0], launch.onEnd);
+        new BridgeReportReader(report[0], launch.onEnd, launch.onProgress);
     }
+    return true;
+}
+
+bool SystemClientStarter::watchesSessions() const {
     return true;
 }
 

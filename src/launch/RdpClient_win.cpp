@@ -15,4 +15,9 @@ bool SystemClientStarter::start(const ClientLaunch& launch, QString& error) {
     return true;
 }
 
+// The system's client says nothing to the program: its own windows tell the person.
+bool SystemClientStarter::watchesSessions() const {
+    return false;
+}
+
 } // namespace hostrune

@@ -16,6 +16,10 @@ bool connectionFileFolder(QString& folder, QString& error) {
     return true;
 }
 
+void releaseConnectionFileFolder() {
+    platform::releaseConnectionFolder();
+}
+
 bool writeOwnerOnlyFile(const QString& path, QByteArrayView bytes, QString& error) {
     std::string reason;
     if (!platform::writeOwnerOnlyFile(path.toStdString(), std::string(bytes.data(), std::size_t(bytes.size())),

@@ -94,7 +94,7 @@ TextEncoding detectTextEncoding(QByteArrayView bytes) {
     if (const std::optional<TextEncoding> utf16 = utf16ByZeroBytes(bytes)) {
         return *utf16;
     }
-    return eightBitEncoding(bytesBeforeZero(bytes));
+    return eightBitEncoding(bytes);
 }
 
 bool isValidUtf8(QByteArrayView bytes) {
@@ -137,11 +137,6 @@ std::optional<QString> decodeEightBitText(QByteArrayView bytes, bool utf8) {
         return std::nullopt;
     }
     return std::move(decoded.text);
-}
-
-QByteArrayView bytesBeforeZero(QByteArrayView bytes) {
-    const qsizetype zero = bytes.indexOf('\0');
-    return zero >= 0 ? bytes.first(zero) : bytes;
 }
 
 } // namespace hostrune

@@ -11,7 +11,7 @@ enum class TextEncoding { Gb18030, Utf8, Utf8Bom, Utf16LeBom, Utf16BeBom, Utf16L
 
 // A byte-order mark decides first. Without one, UTF-16 shows in its zero bytes (every ASCII character has one);
 // otherwise lines that hold valid UTF-8 with non-ASCII characters make the text UTF-8 when they are the majority of
-// such lines, and everything else is GBK/GB18030. Text in a one-byte encoding ends at its first zero byte.
+// such lines, and everything else is GBK/GB18030.
 TextEncoding detectTextEncoding(QByteArrayView bytes);
 
 // Strict UTF-8, as Qt's decoder reads it: no overlong forms, no surrogates, nothing above U+10FFFF, no cut-off
@@ -21,9 +21,6 @@ bool isValidUtf8(QByteArrayView bytes);
 // The text of `bytes` in UTF-8 (strict, as above) or else in code page 936 (decodeCodePage936); nothing when any
 // sequence is bad or cut off. A byte-order mark at the start is dropped.
 std::optional<QString> decodeEightBitText(QByteArrayView bytes, bool utf8);
-
-// The bytes before the first zero byte (all of them when there is none).
-QByteArrayView bytesBeforeZero(QByteArrayView bytes);
 
 // Calls `fn` with each line of `text` (bytes or characters); CR LF, LF and CR each end a line. A last line without
 // a break counts too.

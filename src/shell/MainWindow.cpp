@@ -7,6 +7,7 @@
 #include "hosts/HostListProxy.h"
 #include "hosts/MonitorTimer.h"
 #include "hosts/OnlineMonitor.h"
+#include "launch/ConnectionFiles.h"
 #include "launch/Launch.h"
 #include "nettools/IpLookups.h"
 #include "nettools/PingTest.h"
@@ -179,9 +180,15 @@ void MainWindow::createControls() {
     // The monitor's counts, beside the clock.
     m_monitorLabel = new QLabel(client);
     m_monitorLabel->setObjectName(QStringLiteral("检测状态_标签"));
-    layout->addWidget(m_monitorLabel, QRect(224, 552, kClientWidth - 232, 16),
-                      AnchorLayout::FollowBottom | AnchorLayout::GrowWidth);
+    layout->addWidget(m_monitorLabel, QRect(224, 552, 300, 16), AnchorLayout::FollowBottom);
     m_monitorLabel->raise();
+    // What the last "立即保存" wrote, at the right end.
+    m_saveLabel = new QLabel(client);
+    m_saveLabel->setObjectName(QStringLiteral("保存状态_标签"));
+    layout->addWidget(m_saveLabel, QRect(530, 552, kClientWidth - 538, 16),
+                      AnchorLayout::FollowBottom | AnchorLayout::FollowRight);
+    m_saveLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_saveLabel->raise();
 
     m_clockTimer = new QTimer(this);
     m_clockTimer->setObjectName(QStringLiteral("时间_时钟"));
@@ -225,8 +232,11 @@ void MainWindow::createMenus() {
     connect(remove, &QAction::triggered, this, [this] { deleteSelectedHost(hostContext()); });
     connect(addCommand(hosts, QStringLiteral("全部删除"), 'L'), &QAction::triggered, this,
             [this] { deleteAllHosts(hostContext()); });
-    connect(addCommand(hosts, QStringLiteral("批量导入"), 'I'), &QAction::triggered, this,
-            [this] { importHosts(hostContext()); });
+    connect(addCommand(hosts, QStringLiteral("批量导入"), 'I'), &QAction::triggered, this, [this] {
+        if (const std::optional<ImportReport> report = importHosts(hostContext())) {
+            m_output->appendPlainText(importReportText(*report));
+        }
+    });
     connect(addCommand(hosts, QStringLiteral("刷新列表"), 'R'), &QAction::triggered, this,
             [this] { refreshHostList(hostContext()); });
     connect(addCommand(hosts, QStringLiteral("立即保存"), 'S'), &QAction::triggered, this, [this] { saveNow(); });
@@ -557,13 +567,18 @@ void MainWindow::shutDown() {
     m_monitor->shutDown();
     m_toolRun->stop();
     saveAtEndTelling(*m_store);
+    // Connection files no client has read (nor will now) hold a protected password: none outlives the run.
+    removeConnectionFilesLeft();
     if (m_trayIcon) {
         m_trayIcon->hide();
     }
 }
 
 bool MainWindow::saveNow() {
-    return saveNowTelling(*m_store);
+    const HostStoreSave saved = saveNowTelling(*m_store);
+    // A failure has had its message; an older "已保存" must not stay beside it.
+    m_saveLabel->setText(saved.ok() ? savedNote(saved, currentLocalTime()) : QString());
+    return saved.ok();
 }
 
 HostListContext MainWindow::hostContext() {
@@ -614,16 +629,42 @@ void MainWindow::onHostDoubleClicked() {
 }
 
 void MainWindow::launchHost(const std::optional<HostEntry>& host) {
-    // How the client ends comes later; the note is written only while the pane is still there.
     const QString target =
         host ? splitAddress(host->address).host + u':' + splitAddress(host->address).port : QString();
+    // A host whose client is still starting gets no second client; one with a session may be opened again.
+    const QString key = host ? target.toCaseFolded() + u'\n' + host->userName : QString();
+    if (host && m_connecting.contains(key)) {
+        m_output->appendPlainText(stillConnectingNote(target));
+        return;
+    }
+    const quint64 launch = ++m_launches;
+    // What the client tells comes later; it is written only while the window is still there.
+    const auto settle = [self = QPointer<MainWindow>(this), key, launch] {
+        if (self && self->m_connecting.value(key) == launch) {
+            self->m_connecting.remove(key);
+        }
+    };
+    const auto tell = [output = QPointer<QPlainTextEdit>(m_output)](const QString& note) {
+        if (output && !note.isEmpty()) {
+            output->appendPlainText(note);
+        }
+    };
     const LaunchResult result = launchSelectedHost(
-        host, m_settings, [output = QPointer<QPlainTextEdit>(m_output), target](const ClientEnd& end) {
-            const QString note = clientEndNote(end, target);
-            if (output && !note.isEmpty()) {
-                output->appendPlainText(note);
-            }
+        host, m_settings,
+        [settle, tell, target](const ClientEnd& end) {
+            settle();
+            tell(clientEndNote(end, target));
+        },
+        [settle, tell, target](const ClientProgress& progress) {
+            settle();
+            tell(progressNote(progress, target));
         });
+    if (result.status == LaunchResult::Status::Started) {
+        m_output->appendPlainText(connectingNote(target));
+        if (clientStarter().watchesSessions()) {
+            m_connecting.insert(key, launch);
+        }
+    }
     // What the user should know but need not answer goes to the output pane.
     const QString note = protectionNote(result, m_settings.address + u':' + m_settings.port);
     if (!note.isEmpty()) {

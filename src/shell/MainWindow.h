@@ -4,6 +4,7 @@
 #include "core/RemoteDbLocation.h"
 #include "hosts/HostCommands.h"
 
+#include <QHash>
 #include <QMainWindow>
 #include <QSystemTrayIcon>
 #include <functional>
@@ -140,9 +141,13 @@ private:
     QPlainTextEdit* m_output = nullptr;
     QLabel* m_clockLabel = nullptr;
     QLabel* m_monitorLabel = nullptr;
+    QLabel* m_saveLabel = nullptr;
     QTimer* m_clockTimer = nullptr;
     QTimer* m_monitorTimer = nullptr;
     OnlineMonitor* m_monitor = nullptr;
+    // The hosts whose client is starting (no session yet, no end), each with the number of its launch.
+    QHash<QString, quint64> m_connecting;
+    quint64 m_launches = 0;
     // Ping and port probe write into the output pane; one run at a time.
     ToolRun* m_toolRun = nullptr;
     QMenu* m_trayMenu = nullptr;

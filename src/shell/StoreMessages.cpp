@@ -72,12 +72,16 @@ void loadTelling(HostStore& store) {
     prompts().messageBox(QStringLiteral("没有能读取的备份，本次以空列表启动。"), Prompts::Buttons::Ok);
 }
 
-bool saveNowTelling(HostStore& store) {
+HostStoreSave saveNowTelling(HostStore& store) {
     const HostStoreSave saved = store.save();
     if (!saved.ok()) {
         prompts().messageBox(saveFailureText(saved), Prompts::Buttons::Ok);
     }
-    return saved.ok();
+    return saved;
+}
+
+QString savedNote(const HostStoreSave& saved, const QDateTime& at) {
+    return QStringLiteral("已保存 %1 个主机（%2）").arg(saved.hostCount).arg(at.toString(QStringLiteral("HH:mm:ss")));
 }
 
 bool saveBeforeExitAsking(HostStore& store) {

@@ -2,6 +2,7 @@
 
 #include "core/HostStore.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -21,8 +22,10 @@ QString backupOffer(const HostStoreLoad& load, const QString& backup);
 // Loads the store and shows what the load found. A damaged file (set aside) comes with the offer to load its newest
 // backup instead, then the next one if that one does not read either.
 void loadTelling(HostStore& store);
-// "立即保存": saves now and tells a failure. True when written.
-bool saveNowTelling(HostStore& store);
+// "立即保存": saves now and tells a failure.
+HostStoreSave saveNowTelling(HostStore& store);
+// The status bar's word after "立即保存" wrote the file at `at`: "已保存 N 个主机" and the time.
+QString savedNote(const HostStoreSave& saved, const QDateTime& at);
 // The save at exit. When it fails the person chooses: try again, save the hosts to another file, leave without
 // saving (after a second question), or go back to the window. True when the program may end.
 bool saveBeforeExitAsking(HostStore& store);

@@ -25,6 +25,10 @@
 #include <arpa/inet.h>
 #include <csignal>
 #include <functional>
+#include <mutex>
+#include <poll.h>
+#include <thread>
+#include <vector>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -168,6 +172,49 @@ void endProcesses(const QList<pid_t>& pids) {
     }
 }
 
+// Accepts connections on a loopback port and never answers them, as a hung server does, until stopped.
+class HungServer {
+public:
+    HungServer() {
+        m_fd = hostrune::testing::boundLoopbackSocket(m_port);
+        ::listen(m_fd, 16);
+        m_thread = std::thread([this] {
+            while (!m_quit.load()) {
+                pollfd entry{m_fd, POLLIN, 0};
+                if (::poll(&entry, 1, 20) > 0) {
+                    const int client = ::accept(m_fd, nullptr, nullptr);
+                    if (client >= 0) {
+                        const std::lock_guard<std::mutex> guard(m_lock);
+                        m_clients.push_back(client);
+                    }
+                }
+            }
+        });
+    }
+    ~HungServer() { stop(); }
+    // The listener and every connection it holds go, as when the server is ended.
+    void stop() {
+        if (m_quit.exchange(true)) {
+            return;
+        }
+        m_thread.join();
+        ::close(m_fd);
+        const std::lock_guard<std::mutex> guard(m_lock);
+        for (const int client : m_clients) {
+            ::close(client);
+        }
+    }
+    std::uint16_t port() const { return m_port; }
+
+private:
+    int m_fd = -1;
+    std::uint16_t m_port = 0;
+    std::atomic<bool> m_quit{false};
+    std::mutex m_lock;
+    std::vector<int> m_clients;
+    std::thread m_thread;
+};
+
 class RdpLoginTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -280,8 +327,8 @@ TEST_F(RdpLoginTest, FailedConnectionsSayWhyInTheOutputPane) {
     EXPECT_TRUE(waitUntil([&] { return output->toPlainText().contains(notOpen); }, 30000))
         << output->toPlainText().toStdString();
 
-    // The window answered all along, and no password is ever shown.
-    EXPECT_EQ(output->toPlainText().split(u'\n').size(), 2) << output->toPlainText().toStdString();
+    // The window answered all along (each try: its start, its end), and no password is ever shown.
+    EXPECT_EQ(output->toPlainText().split(u'\n').size(), 4) << output->toPlainText().toStdString();
     EXPECT_FALSE(output->toPlainText().contains(g_server.password));
 
     // FreeRDP's own messages of both tries are in the user's log, the newest two files, with how each ended.
@@ -295,6 +342,61 @@ TEST_F(RdpLoginTest, FailedConnectionsSayWhyInTheOutputPane) {
     EXPECT_TRUE(closedLog.contains("127.0.0.1:" + port.toUtf8())) << closedLog.toStdString();
     EXPECT_TRUE(closedLog.contains(": refused\n")) << closedLog.toStdString();
     EXPECT_FALSE(refusedLog.contains(password.toUtf8()));
+}
+
+// The output pane tells each step of a connect, and only causes it saw: a session within the waiting time, a port
+// that never answers, a server that accepts and then hangs (and is stopped later: the end must not read "refused").
+// A second double-click while a host's client starts starts no other; one with a session may be opened again.
+TEST_F(RdpLoginTest, AConnectSaysWhatHappens) {
+    hostrune::testing::SilentLoopbackPort silent;
+    if (!silent.available()) {
+        GTEST_SKIP() << silent.reason();
+    }
+    HungServer hung;
+    const QString password = g_server.password;
+    const int right = addRow(password);
+    const int quiet = addRow(password, QString::number(silent.port()));
+    const int stuck = addRow(password, QString::number(hung.port()));
+    auto* output = m_window->findChild<QPlainTextEdit*>(u"输出_编辑框"_qs);
+    ASSERT_NE(output, nullptr);
+    const QString server = u"127.0.0.1:"_qs + g_server.port;
+    const auto shows = [&](const QString& line) { return output->toPlainText().split(u'\n').contains(line); };
+    const auto count = [&](const QString& line) { return int(output->toPlainText().split(u'\n').count(line)); };
+
+    doubleClickRow(right);
+    const QString firstFile = lastLaunchFilePath();
+    EXPECT_TRUE(shows(u"正在连接 "_qs + server + u"…"_qs)) << output->toPlainText().toStdString();
+    doubleClickRow(right);
+    EXPECT_TRUE(shows(u"正在连接 "_qs + server + u"…（上一次连接还没有结果，不再启动新的客户端）"_qs));
+    EXPECT_EQ(lastLaunchFilePath(), firstFile) << "no second client while the first starts";
+    EXPECT_TRUE(waitUntil([&] { return shows(u"已连接 "_qs + server); }, 30000)) << output->toPlainText().toStdString();
+    doubleClickRow(right);
+    EXPECT_NE(lastLaunchFilePath(), firstFile);
+    EXPECT_TRUE(waitUntil([&] { return count(u"已连接 "_qs + server) == 2; }, 30000))
+        << output->toPlainText().toStdString();
+
+    doubleClickRow(quiet);
+    doubleClickRow(stuck);
+    const QString quietTarget = u"127.0.0.1:"_qs + QString::number(silent.port());
+    const QString stuckTarget = u"127.0.0.1:"_qs + QString::number(hung.port());
+    // FreeRDP may give up on the silent port before the waiting time is over; either way the cause is no answer.
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return (shows(u"连接 "_qs + quietTarget + u" 超过 30 秒没有建立会话：主机没有应答"_qs) ||
+                    shows(u"连接失败："_qs + quietTarget + u" 主机没有应答"_qs)) &&
+                   shows(u"连接 "_qs + stuckTarget + u" 超过 30 秒没有建立会话：端口可以连通，但远程桌面服务没有应答"_qs);
+        },
+        45000))
+        << output->toPlainText().toStdString();
+    hung.stop();
+    EXPECT_TRUE(waitUntil([&] { return output->toPlainText().contains(u"连接失败："_qs + stuckTarget); }, 30000))
+        << output->toPlainText().toStdString();
+    for (const QString& line : output->toPlainText().split(u'\n')) {
+        if (line.contains(stuckTarget) || line.contains(quietTarget)) {
+            EXPECT_FALSE(line.contains(u"拒绝"_qs)) << line.toStdString();
+        }
+    }
+    EXPECT_TRUE(m_prompts.messages().isEmpty());
 }
 
 int main(int argc, char** argv) {

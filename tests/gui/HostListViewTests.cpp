@@ -412,7 +412,8 @@ const Place kPlaces[] = {
     {"分组框4", {472, 272, 288, 280}, false, true, true, false},
     {"输出_编辑框", {476, 296, 276, 240}, false, true, true, false},
     {"时间_透明标签", {7, 552, 209, 16}, false, false, false, true},
-    {"检测状态_标签", {224, 552, 538, 16}, true, false, false, true},
+    {"检测状态_标签", {224, 552, 300, 16}, false, false, false, true},
+    {"保存状态_标签", {530, 552, 232, 16}, false, false, true, true},
     {"状态条1", {0, 552, 770, 20}, true, false, false, true},
 };
 

@@ -7,16 +7,20 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
 #include <QTest>
 #include <QTreeView>
+#include <functional>
 
 namespace hostrune::test {
 namespace {
@@ -200,8 +204,100 @@ TEST_F(ShellTest, PasswordThatCannotBeProtectedIsToldInTheOutputPane) {
     setClientStarter(nullptr);
 
     const QString shown = window->findChild<QPlainTextEdit*>(QStringLiteral("输出_编辑框"))->toPlainText();
-    EXPECT_EQ(shown, QStringLiteral("无法保护 127.0.0.1:3389 的密码，连接文件中没有密码：密钥文件夹是一个链接"));
+    EXPECT_EQ(shown, QStringLiteral("正在连接 127.0.0.1:3389…\n"
+                                    "无法保护 127.0.0.1:3389 的密码，连接文件中没有密码：密钥文件夹是一个链接"));
     EXPECT_FALSE(shown.contains(QStringLiteral("pw1")));
+    EXPECT_TRUE(m_prompts.messages().isEmpty());
+}
+
+// A connection file no client read (here none ever starts) goes with the end of the run.
+TEST_F(ShellTest, TheEndOfTheRunRemovesConnectionFilesLeft) {
+    struct : ClientStarter {
+        bool start(const ClientLaunch& launch, QString&) override {
+            files << launch.file;
+            return true;
+        }
+        QStringList files;
+    } starter;
+    setClientStarter(&starter);
+    writeDb(sampleHosts());
+    MainWindow* window = start();
+    ASSERT_NE(window, nullptr);
+    QTreeView* list = window->hostList();
+    for (int row : {0, 1}) {
+        const QPoint centre = list->visualRect(list->model()->index(row, 0)).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, centre);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, centre);
+    }
+    setClientStarter(nullptr);
+    ASSERT_EQ(starter.files.size(), 2);
+    for (const QString& file : starter.files) {
+        EXPECT_TRUE(QFileInfo::exists(file)) << file.toStdString();
+    }
+    delete window;
+    for (const QString& file : starter.files) {
+        EXPECT_FALSE(QFileInfo::exists(file)) << file.toStdString();
+    }
+}
+
+// A connect says what happens in the output pane: when it starts, when the client has no session in time and why,
+// and how it ended. While a host's client is starting a second double-click starts no other client; once the client
+// has a session, or has none in time, the host may be opened again.
+TEST_F(ShellTest, AConnectSaysWhatHappensAndStartsOneClientAtATime) {
+    struct : ClientStarter {
+        bool start(const ClientLaunch& launch, QString&) override {
+            launches.append(launch);
+            return true;
+        }
+        bool watchesSessions() const override { return true; }
+        QList<ClientLaunch> launches;
+    } starter;
+    setClientStarter(&starter);
+    const auto restore = qScopeGuard([] { setClientStarter(nullptr); });
+    writeDb(sampleHosts());
+    MainWindow* window = start();
+    ASSERT_NE(window, nullptr);
+    QTreeView* list = window->hostList();
+    auto* pane = window->findChild<QPlainTextEdit*>(QStringLiteral("输出_编辑框"));
+    const auto doubleClick = [&](int row) {
+        const QPoint centre = list->visualRect(list->model()->index(row, 0)).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, centre);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, centre);
+    };
+    const auto lastLine = [&] { return pane->toPlainText().section(u'\n', -1); };
+
+    const struct {
+        const char* step;
+        std::function<void()> act;
+        int launches;
+        QString line;
+    } steps[] = {
+        {"first double-click starts the client", [&] { doubleClick(0); }, 1, QStringLiteral("正在连接 127.0.0.1:3389…")},
+        {"a second one while it starts does not", [&] { doubleClick(0); }, 1,
+         QStringLiteral("正在连接 127.0.0.1:3389…（上一次连接还没有结果，不再启动新的客户端）")},
+        {"another host is not held up", [&] { doubleClick(1); }, 2, QStringLiteral("正在连接 127.0.0.2:3389…")},
+        {"no session in time, with what the port did",
+         [&] { starter.launches[0].onProgress(ClientProgress{false, QStringLiteral("no-answer")}); }, 2,
+         QStringLiteral("连接 127.0.0.1:3389 超过 30 秒没有建立会话：主机没有应答")},
+        {"then it may be tried again", [&] { doubleClick(0); }, 3, QStringLiteral("正在连接 127.0.0.1:3389…")},
+        {"a session", [&] { starter.launches[2].onProgress(ClientProgress{true, {}}); }, 3,
+         QStringLiteral("已连接 127.0.0.1:3389")},
+        {"a host with a session may be opened again", [&] { doubleClick(0); }, 4,
+         QStringLiteral("正在连接 127.0.0.1:3389…")},
+        {"the first client's late end names only what it saw",
+         [&] { starter.launches[0].onEnd(ClientEnd{true, 131, QStringLiteral("failed")}); }, 4,
+         QStringLiteral("连接失败：127.0.0.1:3389 远程桌面客户端异常结束（退出码 131）")},
+        {"and leaves the newest connect starting", [&] { doubleClick(0); }, 4,
+         QStringLiteral("正在连接 127.0.0.1:3389…（上一次连接还没有结果，不再启动新的客户端）")},
+        {"refused", [&] { starter.launches[3].onEnd(ClientEnd{true, 147, QStringLiteral("refused")}); }, 4,
+         QStringLiteral("连接失败：127.0.0.1:3389 端口未开放（连接被拒绝）")},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.step);
+        s.act();
+        EXPECT_EQ(starter.launches.size(), s.launches);
+        EXPECT_EQ(lastLine(), s.line);
+    }
     EXPECT_TRUE(m_prompts.messages().isEmpty());
 }
 
@@ -269,6 +365,40 @@ TEST_F(ShellTest, FailedSaveIsReportedNotSwallowed) {
 
     ASSERT_EQ(m_prompts.messages().size(), 1);
     EXPECT_TRUE(m_prompts.messages().front().startsWith(QStringLiteral("保存失败：")));
+    EXPECT_TRUE(window->findChild<QLabel*>(QStringLiteral("保存状态_标签"))->text().isEmpty());
+}
+
+// An import says in the output pane what it did; "立即保存" says in the status bar how many hosts the file holds
+// now (a row without an address is not saved) and when.
+TEST_F(ShellTest, ImportAndSaveNowSayWhatTheyDid) {
+    writeDb(sampleHosts());
+    MainWindow* window = start();
+    ASSERT_NE(window, nullptr);
+    QFile file(m_dir.filePath(QStringLiteral("hosts.txt")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("127.0.0.2/ADMINISTRATOR/x\r\n127.0.0.7\r\n/u/p\r\n127.0.0.8/u/p\r\n");
+    file.close();
+    m_prompts.clear();
+    m_prompts.queueOpenFileAnswer(file.fileName());
+    window->findChild<QAction*>(QStringLiteral("批量导入"))->trigger();
+    EXPECT_EQ(window->findChild<QPlainTextEdit*>(QStringLiteral("输出_编辑框"))->toPlainText(),
+              QStringLiteral("导入 3 个主机，跳过 1 行（第 2 行），其中 1 个与已有主机相同"));
+    EXPECT_EQ(window->model().rowCount(), 6);
+
+    auto* saveLabel = window->findChild<QLabel*>(QStringLiteral("保存状态_标签"));
+    ASSERT_NE(saveLabel, nullptr);
+    EXPECT_TRUE(saveLabel->text().isEmpty());
+    setClock([] { return QDateTime(QDate(2015, 3, 7), QTime(9, 5, 7)); });
+    window->findChild<QAction*>(QStringLiteral("立即保存"))->trigger();
+    EXPECT_EQ(saveLabel->text(), QStringLiteral("已保存 5 个主机（09:05:07）"));
+    // Both labels of the status bar hold their longest texts side by side.
+    EXPECT_LE(saveLabel->fontMetrics().horizontalAdvance(QStringLiteral("已保存 10000 个主机（09:05:07）")),
+              saveLabel->width());
+    auto* counts = window->findChild<QLabel*>(QStringLiteral("检测状态_标签"));
+    EXPECT_LE(counts->fontMetrics().horizontalAdvance(QStringLiteral("在线 10000  离线 10000  未检测 10000  正在检测…")),
+              counts->width());
+    EXPECT_LE(counts->geometry().right(), saveLabel->geometry().left());
+    EXPECT_TRUE(m_prompts.messages().isEmpty());
 }
 
 TEST_F(ShellTest, MenusStandInOrderAndHelpCommandsShowTheirTexts) {

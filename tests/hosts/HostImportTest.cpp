@@ -86,13 +86,6 @@ TEST(ImportFile, ReadsEveryEncodingAndFollowsTheLineAndFieldRules) {
         {"UTF-16 BE without BOM, lone CR",
          encoded("UTF-16BE", QStringLiteral("127.0.0.1/管理员/密码甲\r127.0.0.2:3390/运维/p2")), kChineseHosts},
         {"a line of separators only", QByteArray(300000, '/'), {{"", "", ""}}},
-        {"text ends at a zero byte",
-         raw("127.0.0.1/u/p\r\n127.0.0.2/v/w\0\r\n127.0.0.3/x/y"),
-         {{"127.0.0.1", "u", "p"}, {"127.0.0.2", "v", "w"}}},
-        {"UTF-16 ends at a zero unit",
-         encoded("UTF-16LE", QChar(0xFEFF) + QStringLiteral("127.0.0.1/u/p\r\n127.0.0.2/v/w") + QChar(0) +
-                                 QStringLiteral("\r\n127.0.0.3/x/y")),
-         {{"127.0.0.1", "u", "p"}, {"127.0.0.2", "v", "w"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -132,6 +125,19 @@ TEST(ImportFile, LinesThatAreNoTextAreSkippedAndNamed) {
          {{"a", "b", "c"}},
          {2}},
         {"UTF-16 BE lone surrogate", raw("\xFE\xFF\0a\0/\xD8\x00\0/\0c\0\n\0x\0/\0y\0/\0z"), {{"x", "y", "z"}}, {1}},
+        {"a zero byte skips its line only",
+         raw("127.0.0.1/u/p\r\n127.0.0.2/v/w\0\r\n127.0.0.3/x/y"),
+         {{"127.0.0.1", "u", "p"}, {"127.0.0.3", "x", "y"}},
+         {2}},
+        {"a zero before the only UTF-8 line does not hide it from the encoding",
+         raw("127.0.0.1/u/p\n\0\n") + QStringLiteral("127.0.0.3/管理员/p").toUtf8(),
+         {{"127.0.0.1", "u", "p"}, {"127.0.0.3", "管理员", "p"}},
+         {2}},
+        {"UTF-16 zero unit",
+         encoded("UTF-16LE", QChar(0xFEFF) + QStringLiteral("127.0.0.1/u/p\r\n127.0.0.2/v/w") + QChar(0) +
+                                 QStringLiteral("\r\n127.0.0.3/x/y")),
+         {{"127.0.0.1", "u", "p"}, {"127.0.0.3", "x", "y"}},
+         {2}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -267,6 +273,72 @@ TEST_F(ImportHosts, SkippedLinesAreNamedInOneMessage) {
     EXPECT_TRUE(messages[0].contains(QStringLiteral("第2、4、5、"))) << messages[0].toStdString();
     EXPECT_TRUE(messages[0].contains(QStringLiteral("等共26行"))) << messages[0].toStdString();
     EXPECT_TRUE(messages[0].contains(QStringLiteral("共2个主机"))) << messages[0].toStdString();
+}
+
+// A zero byte in the middle of a line once ended the text there: the later lines went without a word.
+TEST_F(ImportHosts, AZeroByteSkipsOnlyItsLineAndNamesIt) {
+    QByteArray bytes;
+    for (int line = 1; line <= 10; ++line) {
+        bytes += "127.0.0." + QByteArray::number(line) + "/user" + QByteArray::number(line) + "/pw";
+        if (line == 3) {
+            bytes += QByteArray(1, '\0') + "tail";
+        }
+        bytes += "\r\n";
+    }
+    m_prompts.queueOpenFileAnswer(writeFile(bytes));
+    importHosts(context());
+    ASSERT_EQ(m_model.rowCount(), 9);
+    EXPECT_EQ(readHostEntry(m_model, 2).address, QStringLiteral("127.0.0.4"));
+    EXPECT_EQ(readHostEntry(m_model, 8).userName, QStringLiteral("user10"));
+    const QStringList messages = m_prompts.messages();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("第3行"))) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("共9个主机"))) << messages[0].toStdString();
+}
+
+// What an import did is counted for its summary: lines that gave no host (empty lines aside) and hosts that were
+// there already, in the list or earlier in the file; those are added all the same.
+TEST_F(ImportHosts, ReportCountsSkippedLinesAndHostsAlreadyThere) {
+    addRows({{"127.0.0.9", "admin", "在线", "pw"}});
+    m_prompts.queueOpenFileAnswer(writeFile(raw("127.0.0.1/u/p\r\n"              // 1
+                                                "127.0.0.2/v\r\n"                // 2: two fields
+                                                "\r\n"                           // 3: empty
+                                                "127.0.0.9:3389/ADMIN/other\r\n" // 4: the existing host
+                                                "127.0.0.4/w/\0\r\n"            // 5: a zero
+                                                "127.0.0.1/U/q\r\n"              // 6: the host of line 1
+                                                "127.0.0.1/other/p\r\n"          // 7: another user there
+                                                "127.0.0.1:3390/u/p\r\n")));     // 8: another port
+    const std::optional<ImportReport> report = importHosts(context());
+    ASSERT_TRUE(report.has_value());
+    EXPECT_EQ(report->imported, 5);
+    EXPECT_EQ(report->skippedLines, (QList<qsizetype>{2, 5}));
+    EXPECT_EQ(report->sameAsExisting, 2);
+    EXPECT_EQ(m_model.rowCount(), 6);
+
+    m_prompts.queueOpenFileAnswer(std::nullopt);
+    EXPECT_FALSE(importHosts(context()).has_value());
+    m_prompts.queueOpenFileAnswer(m_dir.path());
+    EXPECT_FALSE(importHosts(context()).has_value()) << "a refused file has its message instead";
+}
+
+TEST(ImportReportText, NamesTheSkippedLines) {
+    QList<qsizetype> many;
+    for (int line = 1; line <= 25; ++line) {
+        many.append(line);
+    }
+    const struct {
+        ImportReport report;
+        QString text;
+    } cases[] = {
+        {{4, {}, 0}, QStringLiteral("导入 4 个主机，跳过 0 行，其中 0 个与已有主机相同")},
+        {{4, {2, 5}, 1}, QStringLiteral("导入 4 个主机，跳过 2 行（第 2、5 行），其中 1 个与已有主机相同")},
+        {{0, many, 0},
+         QStringLiteral("导入 0 个主机，跳过 25 行（第 1、2、3、4、5、6、7、8、9、10、11、12、13、14、15、16、17、18、19、"
+                        "20… 行），其中 0 个与已有主机相同")},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(importReportText(c.report), c.text);
+    }
 }
 
 // A large file is read behind a progress window while the program keeps handling events; closing the window

@@ -1,5 +1,7 @@
+#include "common/LoopbackPorts.h"
 #include "common/TestPrinters.h"
 
+#include "launch/ConnectionFiles.h"
 #include "launch/FreeRdpFile.h"
 #include "launch/Launch.h"
 #include "services/FileIo.h"
@@ -11,11 +13,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QThread>
 #include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace hostrune;
 
@@ -89,12 +93,48 @@ TEST_F(BridgeTest, HandsFileAndPasswordToFreeRdp) {
     EXPECT_FALSE(copy.contains(u"drivestoredirect"_qs));
     EXPECT_FALSE(copy.contains(u"S3cret"_qs));
 
-    // The copy goes once the client has ended; the program's own file stays as written.
+    // The copy goes once the client has ended, the program's own file as soon as the bridge has read it.
     EXPECT_TRUE(waitFor([&] { return !QFileInfo::exists(args[0]); }));
-    const std::optional<QByteArray> written = readWholeFile(lastLaunchFilePath());
-    ASSERT_TRUE(written.has_value());
-    EXPECT_TRUE(written->contains("\r\ndrivestoredirect:s:0\r\n"));
-    EXPECT_TRUE(written->contains("\r\npassword 51:b:"));
+    EXPECT_FALSE(QFileInfo::exists(lastLaunchFilePath()));
+}
+
+// Each launch left its connection file (address, user name, protected password) for ever. Now the bridge removes
+// each once read, and the end of the run removes what a launch without a client left; one folder serves every run.
+TEST_F(BridgeTest, ConnectionFilesDoNotPileUp) {
+    QTemporaryDir tmp;
+    const QByteArray oldTmp = qgetenv("TMPDIR");
+    const QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("TMPDIR", QFile::encodeName(tmp.path()));
+    qunsetenv("XDG_RUNTIME_DIR");
+    const auto restore = qScopeGuard([&] {
+        oldTmp.isNull() ? qunsetenv("TMPDIR") : qputenv("TMPDIR", oldTmp);
+        oldRuntime.isNull() ? qunsetenv("XDG_RUNTIME_DIR") : qputenv("XDG_RUNTIME_DIR", oldRuntime);
+    });
+    const QDir folder(tmp.path() + u"/hostrune-"_qs + QString::number(::geteuid()));
+    const auto left = [&] { return folder.entryList({u"SUN_*.SUN"_qs}, QDir::Files | QDir::Hidden).size(); };
+
+    constexpr int kLaunches = 5;
+    int ended = 0;
+    for (int i = 0; i < kLaunches; ++i) {
+        const LaunchResult result = launchSelectedHost(m_host, m_settings, [&](const ClientEnd&) { ++ended; });
+        ASSERT_EQ(result.status, LaunchResult::Status::Started) << result.error.toStdString();
+        EXPECT_TRUE(lastLaunchFilePath().startsWith(folder.path() + u'/')) << lastLaunchFilePath().toStdString();
+    }
+    QDeadlineTimer deadline(15000);
+    while (ended < kLaunches && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    ASSERT_EQ(ended, kLaunches);
+    EXPECT_EQ(left(), 0);
+
+    // No client to read it: the file stays until the end of the run.
+    QTemporaryDir emptyBin;
+    qputenv("PATH", QFile::encodeName(emptyBin.path()));
+    EXPECT_EQ(launchSelectedHost(m_host, m_settings).status, LaunchResult::Status::ClientNotStarted);
+    EXPECT_EQ(left(), 1);
+    removeConnectionFilesLeft();
+    EXPECT_EQ(left(), 0);
+    EXPECT_TRUE(folder.exists()) << "kept for the next run";
 }
 
 TEST_F(BridgeTest, CopyGoesWhenTheBridgeIsEndedFromOutside) {
@@ -152,19 +192,34 @@ TEST_F(BridgeTest, NoClientInstalledIsReported) {
     EXPECT_TRUE(result.error.startsWith(u"找不到 xfreerdp"_qs)) << result.error.toStdString();
 }
 
-// How the client ended comes back to the program while it goes on: the bridge's report, read as it arrives.
+// How the client ended comes back to the program while it goes on: the bridge's report, read as it arrives, with the
+// moment the session is there. A failure FreeRDP does not explain gets only the cause the bridge's own connect to the
+// port saw as the client started: "refused" for a closed port, but no cause for one that answered.
 TEST_F(BridgeTest, HowTheClientEndedComesBack) {
+    hostrune::testing::LoopbackListener listener;
+    const QString open = u"127.0.0.1:"_qs + QString::number(listener.port());
+    const QString closed = u"127.0.0.1:"_qs + QString::number(hostrune::testing::closedLoopbackPort());
     struct Case {
         const char* name;
+        QString address;
         QByteArray client; // the stand-in's body after reading its input
         QString reason;
         int exitCode;
+        bool session;
     };
     const Case cases[] = {
-        {"session ended", "exit 0\n", u"ok"_qs, 0},
-        {"login refused",
+        {"session ended", open,
+         "echo 'rdp_client_transition_to_state CONNECTION_STATE_FINALIZATION --> CONNECTION_STATE_ACTIVE'\n"
+         "sleep 0.3\nexit 0\n",
+         u"ok"_qs, 0, true},
+        {"login refused", open,
          "echo 'rdp_client_transition_to_state CONNECTION_STATE_NLA --> CONNECTION_STATE_INITIAL' >&2\nexit 147\n",
-         u"credentials"_qs, 147},
+         u"credentials"_qs, 147, false},
+        {"unexplained, the port refused", closed, "exit 147\n", u"refused"_qs, 147, false},
+        {"unexplained, the port answered", open, "exit 147\n", u"failed"_qs, 147, false},
+        {"unexplained after a session", closed,
+         "echo 'rdp_client_transition_to_state CONNECTION_STATE_FINALIZATION --> CONNECTION_STATE_ACTIVE'\nexit 131\n",
+         u"failed"_qs, 131, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -173,8 +228,14 @@ TEST_F(BridgeTest, HowTheClientEndedComesBack) {
         fake.write("#!/bin/sh\ncat > /dev/null\n" + c.client);
         fake.close();
         std::optional<ClientEnd> end;
-        const LaunchResult result =
-            launchSelectedHost(m_host, m_settings, [&](const ClientEnd& reported) { end = reported; });
+        QList<ClientProgress> progress;
+        const HostEntry host{c.address, u"tester"_qs, {}, u"pw"_qs};
+        const LaunchResult result = launchSelectedHost(
+            host, m_settings, [&](const ClientEnd& reported) { end = reported; },
+            [&](const ClientProgress& told) {
+                EXPECT_FALSE(end.has_value()) << "progress comes before the end";
+                progress.append(told);
+            });
         ASSERT_EQ(result.status, LaunchResult::Status::Started) << result.error.toStdString();
         QDeadlineTimer deadline(15000);
         while (!end && !deadline.hasExpired()) {
@@ -184,5 +245,9 @@ TEST_F(BridgeTest, HowTheClientEndedComesBack) {
         EXPECT_TRUE(end->reported);
         EXPECT_EQ(end->exitCode, c.exitCode);
         EXPECT_EQ(end->reason, c.reason);
+        ASSERT_EQ(progress.size(), c.session ? 1 : 0);
+        if (c.session) {
+            EXPECT_TRUE(progress[0].session);
+        }
     }
 }

@@ -2,6 +2,7 @@
 #include "common/LaunchSettings.h"
 #include "common/TestPrinters.h"
 
+#include "launch/ConnectionFiles.h"
 #include "launch/ConnectionText.h"
 #include "launch/FreeRdpFile.h"
 #include "launch/Launch.h"
@@ -18,6 +19,7 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -247,37 +249,64 @@ TEST_F(LaunchTest, FolderOthersCanEnterIsRefused) {
     EXPECT_TRUE(m_starter.m_lines.isEmpty());
 }
 
-// Without a runtime folder the files go to a folder of the temporary folder whose name no one can guess: a folder
-// or link planted at any name another user could predict changes nothing.
-TEST_F(LaunchTest, WithoutARuntimeFolderTheFolderNameCannotBeGuessed) {
+// Without a runtime folder the files go to one folder of the user's own in the temporary folder, the same in every
+// run. When someone else holds that name, a folder no one can guess takes the run's files and goes at its end.
+TEST_F(LaunchTest, WithoutARuntimeFolderTheUsersOwnFolderIsReused) {
     qunsetenv("XDG_RUNTIME_DIR");
-    const QString predictable = temporaryFolder() + u"hostrune-"_qs + QString::number(::geteuid());
-    const bool planted = ::symlink("/nonexistent", QFile::encodeName(predictable).constData()) == 0;
-    const auto unplant = qScopeGuard([&] {
-        if (planted) {
-            ::unlink(QFile::encodeName(predictable).constData());
+    QTemporaryDir tmp;
+    const QByteArray oldTmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(tmp.path()));
+    const auto restore = qScopeGuard([&] { oldTmp.isNull() ? qunsetenv("TMPDIR") : qputenv("TMPDIR", oldTmp); });
+    const QString own = temporaryFolder() + u"hostrune-"_qs + QString::number(::geteuid());
+    const struct {
+        const char* name;
+        std::function<void()> plant;
+        bool reused;
+    } cases[] = {
+        {"nothing in the way", [] {}, true},
+        {"a link planted at the name",
+         [&] { ASSERT_EQ(::symlink("/nonexistent", QFile::encodeName(own).constData()), 0); }, false},
+        {"a folder others can enter",
+         [&] {
+             ASSERT_TRUE(QDir().mkpath(own));
+             ::chmod(QFile::encodeName(own).constData(), 0777);
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        removeConnectionFilesLeft(); // what earlier tests of this process left
+        c.plant();
+        QString first;
+        QString second;
+        QString error;
+        ASSERT_TRUE(connectionFileFolder(first, error)) << error.toStdString();
+        ASSERT_TRUE(connectionFileFolder(second, error)) << error.toStdString();
+        EXPECT_EQ(first, second) << "one folder for the run";
+        EXPECT_EQ(QFileInfo(QDir(first).path()).absolutePath() + u'/', temporaryFolder());
+        if (c.reused) {
+            EXPECT_EQ(first, own + u'/');
+        } else {
+            EXPECT_TRUE(QRegularExpression(u"^hostrune-[A-Za-z0-9]{6}$"_qs).match(QDir(first).dirName()).hasMatch())
+                << first.toStdString();
         }
-    });
+        struct stat st {};
+        ASSERT_EQ(::lstat(QFile::encodeName(QDir(first).path()).constData(), &st), 0);
+        EXPECT_TRUE(S_ISDIR(st.st_mode));
+        EXPECT_EQ(st.st_mode & 0777, 0700u);
 
-    QString first;
-    QString second;
-    QString error;
-    ASSERT_TRUE(connectionFileFolder(first, error)) << error.toStdString();
-    ASSERT_TRUE(connectionFileFolder(second, error)) << error.toStdString();
-    EXPECT_EQ(first, second) << "one folder for the run";
-    EXPECT_TRUE(QRegularExpression(u"^hostrune-[A-Za-z0-9]{6}$"_qs).match(QDir(first).dirName()).hasMatch())
-        << first.toStdString();
-    EXPECT_EQ(QFileInfo(QDir(first).path()).absolutePath() + u'/', temporaryFolder());
-    struct stat st {};
-    ASSERT_EQ(::lstat(QFile::encodeName(QDir(first).path()).constData(), &st), 0);
-    EXPECT_TRUE(S_ISDIR(st.st_mode));
-    EXPECT_EQ(st.st_mode & 0777, 0700u);
+        m_starter.m_lines.clear();
+        const LaunchResult result = launchSelectedHost(m_hosts[0], m_settings);
+        EXPECT_EQ(result.status, LaunchResult::Status::Started) << result.error.toStdString();
+        ASSERT_EQ(m_starter.m_lines.size(), 1);
+        EXPECT_TRUE(m_starter.m_lines[0].contains(first)) << m_starter.m_lines[0].toStdString();
 
-    const LaunchResult result = launchSelectedHost(m_hosts[0], m_settings);
-    EXPECT_EQ(result.status, LaunchResult::Status::Started) << result.error.toStdString();
-    ASSERT_EQ(m_starter.m_lines.size(), 1);
-    EXPECT_TRUE(m_starter.m_lines[0].contains(first)) << m_starter.m_lines[0].toStdString();
-    QDir(first).removeRecursively();
+        // The end of the run: the user's own folder stays for the next one, a folder of this run alone goes.
+        EXPECT_EQ(removeConnectionFilesLeft(), 1);
+        EXPECT_EQ(QFileInfo::exists(first), c.reused);
+        ::unlink(QFile::encodeName(own).constData());
+        QDir(own).removeRecursively();
+    }
 }
 
 TEST(FreeRdpFile, CorrectedCopy) {

@@ -1,11 +1,11 @@
-// hostrune-rdp-bridge FILE /MODE [--report-fd=N]
+// hostrune-rdp-bridge FILE /MODE [--remove-file] [--report-fd=N]
 //
 // Stands in for the Windows Remote Desktop client on systems that have FreeRDP: reads the connection file
 // the program wrote, takes the password out of its protected blob with the user's key, and starts xfreerdp
 // on a corrected private copy with the password on its standard input. The password never reaches a
 // command line, the environment or a file. Exits with xfreerdp's exit status; with --report-fd it also writes
 // that status and a one-word reason to the given descriptor, so the program can tell the user why a
-// connection failed. FreeRDP's messages, and the bridge's own, go to a log in the user's state folder (FreeRdpLog),
+// connection failed. With --remove-file the connection file goes as soon as it has been read. FreeRDP's messages, and the bridge's own, go to a log in the user's state folder (FreeRdpLog),
 // not to the terminal the program was started from.
 
 #include "launch/FreeRdpFile.h"
@@ -16,12 +16,15 @@
 #include "services/FileIo.h"
 #include "services/Gb18030.h"
 #include "services/platform/PosixFiles.h"
+#include "services/platform/PosixProcess.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryFile>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -30,6 +33,7 @@
 #include <netdb.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace hostrune;
@@ -64,11 +68,71 @@ int fail(const QString& message, int code, const char* reason) {
     return finish(code, reason);
 }
 
-// After a failure FreeRDP did not explain: whether anything answers at the host's port at all.
-const char* probeServer(const QString& connectionText) {
+void report(const QByteArray& line) {
+    if (g_reportFd >= 0) {
+        (void)!::write(g_reportFd, line.constData(), std::size_t(line.size()));
+    }
+}
+
+// What the bridge's own connect to the host's port found. It is made as FreeRDP starts, so that a reason given
+// later is one seen at the time of the connection, not after it (a server that hung and was then stopped would
+// otherwise read as "refused").
+enum Probe : int { Pending, Open, Refused, NoAnswer, Unreachable };
+std::atomic<int> g_probe{Pending};
+
+const char* probeWord(int probe) {
+    switch (probe) {
+    case Open:
+        return "open";
+    case Refused:
+        return "refused";
+    case Unreachable:
+        return "unreachable";
+    default:
+        return "no-answer"; // nothing came back within the time it was given
+    }
+}
+
+int probeServer(const QString& host, const QString& port, int timeoutMs) {
+    addrinfo hints{};
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_NUMERICSERV;
+    addrinfo* found = nullptr;
+    if (::getaddrinfo(host.toUtf8().constData(), port.toUtf8().constData(), &hints, &found) != 0) {
+        return Unreachable;
+    }
+    int result = Unreachable;
+    for (addrinfo* ai = found; ai != nullptr && result != Open; ai = ai->ai_next) {
+        const int s = ::socket(ai->ai_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        if (s < 0) {
+            continue;
+        }
+        int error = ::connect(s, ai->ai_addr, ai->ai_addrlen) == 0 ? 0 : errno;
+        if (error == EINPROGRESS) {
+            pollfd waiting{s, POLLOUT, 0};
+            socklen_t size = sizeof error;
+            const int ready = ::poll(&waiting, 1, timeoutMs);
+            error = ready == 1 && ::getsockopt(s, SOL_SOCKET, SO_ERROR, &error, &size) == 0 ? error : ETIMEDOUT;
+        }
+        ::close(s);
+        if (error == 0) {
+            result = Open;
+        } else if (error == ECONNREFUSED) {
+            result = Refused;
+        } else if (error == ETIMEDOUT && result != Refused) {
+            result = NoAnswer;
+        }
+    }
+    ::freeaddrinfo(found);
+    return result;
+}
+
+// Starts the probe of the host in `connectionText` on a thread of its own; g_probe holds its result.
+void startProbe(const QString& connectionText, int timeoutMs) {
     const qsizetype at = connectionText.indexOf(u"full address:s:"_qs);
     if (at < 0) {
-        return "failed";
+        g_probe = Unreachable;
+        return;
     }
     QString address = connectionText.mid(at + 15);
     address.truncate(address.indexOf(u'\r') < 0 ? address.size() : address.indexOf(u'\r'));
@@ -78,41 +142,10 @@ const char* probeServer(const QString& connectionText) {
     if (host.startsWith(u'[') && host.endsWith(u']')) {
         host = host.mid(1, host.size() - 2);
     }
-    addrinfo hints{};
-    hints.ai_socktype = SOCK_STREAM;
-    hints.ai_flags = AI_NUMERICSERV;
-    addrinfo* found = nullptr;
-    if (::getaddrinfo(host.toUtf8().constData(), port.toUtf8().constData(), &hints, &found) != 0) {
-        return "unreachable";
-    }
-    const char* result = "unreachable";
-    for (addrinfo* ai = found; ai != nullptr; ai = ai->ai_next) {
-        const int s = ::socket(ai->ai_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-        if (s < 0) {
-            continue;
-        }
-        int error = ::connect(s, ai->ai_addr, ai->ai_addrlen) == 0 ? 0 : errno;
-        if (error == EINPROGRESS) {
-            pollfd waiting{s, POLLOUT, 0};
-            socklen_t size = sizeof error;
-            error = ::poll(&waiting, 1, 3000) == 1 && ::getsockopt(s, SOL_SOCKET, SO_ERROR, &error, &size) == 0
-                        ? error
-                        : ETIMEDOUT;
-        }
-        ::close(s);
-        if (error == 0) {
-            result = "failed"; // it answers: FreeRDP failed for a reason of its own
-            break;
-        }
-        if (error == ECONNREFUSED) {
-            result = "refused";
-        }
-    }
-    ::freeaddrinfo(found);
-    return result;
+    std::thread([host, port, timeoutMs] { g_probe = probeServer(host, port, timeoutMs); }).detach();
 }
 
-const char* reasonFor(int exitCode, const QByteArray& errorOutput, const QString& connectionText) {
+const char* reasonFor(int exitCode, const QByteArray& errorOutput, bool hadSession) {
     switch (classifyFreeRdpEnd(exitCode, errorOutput)) {
     case FreeRdpEnd::Normal:
         return "ok";
@@ -123,20 +156,42 @@ const char* reasonFor(int exitCode, const QByteArray& errorOutput, const QString
     case FreeRdpEnd::Unexplained:
         break;
     }
-    return probeServer(connectionText);
+    // A session that was there ended for a reason FreeRDP did not give; so did a connection the port answered.
+    if (hadSession) {
+        return "failed";
+    }
+    // FreeRDP gives up at once on a refused port, maybe before the probe has its answer: a moment more for it.
+    for (int i = 0; i < 30 && g_probe == Pending; ++i) {
+        ::usleep(100 * 1000);
+    }
+    const int probe = g_probe;
+    return probe == Open ? "failed" : probeWord(probe);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 4 && std::strncmp(argv[3], kBridgeReportOption, std::strlen(kBridgeReportOption)) == 0) {
-        g_reportFd = std::atoi(argv[3] + std::strlen(kBridgeReportOption));
-        // The report is the program's: neither xfreerdp nor anything else started here may hold it open.
-        if (g_reportFd < 3 || ::fcntl(g_reportFd, F_SETFD, FD_CLOEXEC) != 0) {
-            g_reportFd = -1;
+    bool removeFile = false;
+    int sessionWaitMs = 0;
+    bool usage = argc < 3;
+    for (int i = 3; i < argc && !usage; ++i) {
+        if (std::strcmp(argv[i], kBridgeRemoveOption) == 0) {
+            removeFile = true;
+        } else if (std::strncmp(argv[i], kBridgeSessionWaitOption, std::strlen(kBridgeSessionWaitOption)) == 0) {
+            sessionWaitMs = std::atoi(argv[i] + std::strlen(kBridgeSessionWaitOption)) * 1000;
+        } else if (std::strncmp(argv[i], kBridgeReportOption, std::strlen(kBridgeReportOption)) == 0) {
+            g_reportFd = std::atoi(argv[i] + std::strlen(kBridgeReportOption));
+            // The report is the program's: neither xfreerdp nor anything else started here may hold it open.
+            if (g_reportFd < 3 || ::fcntl(g_reportFd, F_SETFD, FD_CLOEXEC) != 0) {
+                g_reportFd = -1;
+            }
+        } else {
+            usage = true;
         }
-    } else if (argc != 3) {
-        std::fprintf(stderr, "usage: hostrune-rdp-bridge CONNECTION-FILE /MODE [%sN]\n", kBridgeReportOption);
+    }
+    if (usage) {
+        std::fprintf(stderr, "usage: hostrune-rdp-bridge CONNECTION-FILE /MODE [%s] [%sSECONDS] [%sN]\n",
+                     kBridgeRemoveOption, kBridgeSessionWaitOption, kBridgeReportOption);
         return 2;
     }
     // A client that ends before reading its password must not take the bridge down with it.
@@ -158,6 +213,10 @@ int main(int argc, char** argv) {
     const std::optional<QByteArray> bytes = readWholeFile(path);
     if (!bytes) {
         return fail(u"cannot read "_qs + path, 3, "no-file");
+    }
+    // Read once: from here on only the private copy below is needed, and it goes when the client ends.
+    if (removeFile && !QFile::remove(path)) {
+        log.note(u"cannot remove "_qs + path);
     }
     const FreeRdpFile file = freeRdpFileFrom(decodeGb18030(*bytes).text);
 
@@ -191,7 +250,15 @@ int main(int argc, char** argv) {
     // Its messages (its log goes to both outputs) go to the log as they come, and the latest are kept here to find
     // out why a connection failed.
     client.setProcessChannelMode(QProcess::MergedChannels);
-    client.start(u"xfreerdp"_qs, freeRdpArguments(copy.fileName(), clientSwitch) << freeRdpStateLogArgument());
+    const QStringList arguments = freeRdpArguments(copy.fileName(), clientSwitch) << freeRdpStateLogArgument();
+    startProbe(file.text, sessionWaitMs > 0 ? sessionWaitMs : kSessionWaitSeconds * 1000);
+    // FreeRDP writes its connection states to standard output, which a pipe would hold back until it is full or the
+    // client ends: line by line, they tell the moment the session is there.
+    if (platform::findOnPath("stdbuf")) {
+        client.start(u"stdbuf"_qs, QStringList{u"-oL"_qs, u"xfreerdp"_qs} + arguments);
+    } else {
+        client.start(u"xfreerdp"_qs, arguments);
+    }
     if (!client.waitForStarted(10000)) {
         return fail(u"cannot start xfreerdp: "_qs + client.errorString(), 6, "no-client");
     }
@@ -204,25 +271,42 @@ int main(int argc, char** argv) {
 
     // The reasons show in the last messages before the end; a long session's earlier ones do not matter for that.
     constexpr qsizetype kMessagesKept = 1024 * 1024;
+    static constexpr char kActive[] = "--> CONNECTION_STATE_ACTIVE";
     QByteArray messages;
+    bool session = false;
+    bool toldNoSession = false;
+    QElapsedTimer waiting;
+    waiting.start();
     const auto take = [&] {
         const QByteArray more = client.readAll();
         log.write(more);
         messages.append(more);
+        if (!session && messages.right(more.size() + qsizetype(sizeof kActive)).contains(kActive)) {
+            session = true;
+            log.note(u"session established"_qs);
+            report(clientSessionReport());
+        }
         if (messages.size() > kMessagesKept) {
             messages.remove(0, messages.size() - kMessagesKept);
         }
     };
     while (client.state() != QProcess::NotRunning) {
-        if (!client.waitForReadyRead(-1) && client.state() != QProcess::NotRunning) {
-            client.waitForFinished(100);
+        if (!client.waitForReadyRead(250) && client.state() != QProcess::NotRunning) {
+            client.waitForFinished(50);
         }
         take();
+        if (sessionWaitMs > 0 && !session && !toldNoSession && waiting.elapsed() >= sessionWaitMs) {
+            toldNoSession = true;
+            const char* seen = probeWord(g_probe);
+            log.note(u"no session after "_qs + QString::number(sessionWaitMs / 1000) + u" s; the port: "_qs +
+                     QLatin1String(seen));
+            report(clientNoSessionReport(QLatin1String(seen)));
+        }
     }
     take();
     copy.remove();
     const int code = client.exitStatus() == QProcess::NormalExit ? client.exitCode() : 128 + 9;
-    const char* endReason = code == 128 + 9 ? "failed" : reasonFor(code, messages, file.text);
+    const char* endReason = code == 128 + 9 ? "failed" : reasonFor(code, messages, session);
     log.note(u"xfreerdp ended with status "_qs + QString::number(code) + u": "_qs + QLatin1String(endReason));
     return finish(code, endReason);
 }

@@ -23,9 +23,12 @@ bool unprotectData(const Bytes& blob, const std::string& keyFolder, Bytes& data,
 std::string temporaryFolder();
 
 // The folder connection files are written to, ending in a separator. `temporaryFolder` ends in one.
-// On Windows the user's temporary folder itself; elsewhere a folder of the user's own below it, made
-// without following links and refused when another user owns it or can reach into it.
+// On Windows the user's temporary folder itself; elsewhere a folder of the user's own (in the login's runtime
+// folder, or else below the temporary folder, the same from run to run), made without following links and refused
+// when another user owns it or can reach into it.
 bool prepareConnectionFolder(const std::string& temporaryFolder, std::string& folder, std::string& error);
+// At the end of the run: a folder prepareConnectionFolder made for this run alone goes, when it is empty.
+void releaseConnectionFolder();
 // Creates or empties `path` and writes `bytes`; readable by the owner only where the system has modes.
 // Never follows a link at the last component.
 bool writeOwnerOnlyFile(const std::string& path, const std::string& bytes, std::string& error);

@@ -29,6 +29,8 @@ bool prepareConnectionFolder(const std::string& temporaryFolder, std::string& fo
     return true;
 }
 
+void releaseConnectionFolder() {}
+
 bool writeOwnerOnlyFile(const std::string& path, const std::string& bytes, std::string& error) {
     const HANDLE file =
         ::CreateFileW(toWide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);

@@ -27,6 +27,16 @@ std::string temporaryFolder() {
 
 namespace {
 
+// The folder made for this run alone, when the user's own in the temporary folder could not be had.
+std::mutex& runFolderLock() {
+    static std::mutex lock;
+    return lock;
+}
+std::string& runFolder() {
+    static std::string made;
+    return made;
+}
+
 std::string octalMode(mode_t mode) {
     char text[8];
     std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode & 07777));
@@ -93,16 +103,26 @@ bool prepareConnectionFolder(const std::string& temporaryFolder, std::string& fo
         folder = own + "/";
         return true;
     }
-    // In the shared temporary folder a predictable name could be taken first by someone else, so the folder gets a
-    // name no one can guess, made once for the run.
     if (temporaryFolder.empty()) {
         error = "没有可用的临时文件夹";
         return false;
     }
-    static std::mutex lock;
-    static std::string made;
+    std::string base = temporaryFolder;
+    if (base.back() != '/') {
+        base += '/';
+    }
+    // One folder of the user's own in the shared temporary folder, the same in every run so that runs do not leave
+    // folders behind. Its name can be predicted: when someone else holds it (a link, a folder of theirs, one others
+    // can enter) the files go to a folder no one can guess, made once for the run and removed at its end.
+    const std::string own = base + "hostrune-" + std::to_string(::geteuid());
+    std::string ownReason;
+    if (ensurePrivateFolder(own, ownReason)) {
+        folder = own + "/";
+        return true;
+    }
+    const std::lock_guard<std::mutex> guard(runFolderLock());
+    std::string& made = runFolder();
     static std::string madeIn;
-    const std::lock_guard<std::mutex> guard(lock);
     if (!made.empty() && madeIn == temporaryFolder) {
         std::string reason;
         if (ensurePrivateFolder(made, reason)) {
@@ -110,19 +130,27 @@ bool prepareConnectionFolder(const std::string& temporaryFolder, std::string& fo
             return true;
         }
     }
-    std::string name = temporaryFolder;
-    if (name.back() != '/') {
-        name += '/';
-    }
-    name += "hostrune-XXXXXX";
+    std::string name = base + "hostrune-XXXXXX";
     if (::mkdtemp(name.data()) == nullptr) {
         error = "无法在 " + temporaryFolder + " 中创建私有文件夹：" + systemErrorText(errno);
         return false;
+    }
+    if (!made.empty()) {
+        ::rmdir(made.c_str()); // the temporary folder changed during the run; an empty old one goes
     }
     made = name;
     madeIn = temporaryFolder;
     folder = made + "/";
     return true;
+}
+
+void releaseConnectionFolder() {
+    const std::lock_guard<std::mutex> guard(runFolderLock());
+    std::string& made = runFolder();
+    // Only when empty: a file still there may be another launch's that its client has yet to read.
+    if (!made.empty() && ::rmdir(made.c_str()) == 0) {
+        made.clear();
+    }
 }
 
 bool writeOwnerOnlyFile(const std::string& path, const std::string& bytes, std::string& error) {
