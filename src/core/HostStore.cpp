@@ -3,6 +3,7 @@
 #include "core/RemoteDb.h"
 #include "services/FileIo.h"
 #include "services/Paths.h"
+#include "services/ProcessSetup.h"
 #include "services/TextRules.h"
 
 #include <QFileInfo>
@@ -62,6 +63,7 @@ HostStoreLoad HostStore::load() {
     }
     m_blocked = outcome.blocksSaves;
     markSaved(m_generation, m_settings);
+    releaseFreedMemory();
     return outcome;
 }
 

@@ -196,9 +196,9 @@ MonitorCounts OnlineMonitor::counts() const {
     if (m_model.isNull()) {
         return counts;
     }
-    const int rows = m_model->rowCount();
-    for (int row = 0; row < rows; ++row) {
-        const QString status = m_model->readCell(row, HostListModel::StatusColumn);
+    // Read in place: the count runs after every slice of results, over every row.
+    for (const HostEntry& entry : m_model->hosts().entries()) {
+        const QString& status = entry.status;
         if (status == kOnlineStatus) {
             ++counts.online;
         } else if (status == kOfflineStatus) {

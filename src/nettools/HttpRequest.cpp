@@ -4,6 +4,7 @@
 #include "services/Gb18030.h"
 #include "services/TextRules.h"
 
+#include <cerrno>
 #include <curl/curl.h>
 #include <memory>
 #include <mutex>
@@ -11,6 +12,9 @@
 namespace hostrune {
 
 namespace {
+
+// What the last request of each thread came to (lastHttpOutcome).
+thread_local HttpOutcome t_lastOutcome;
 
 const QString requestAgent = QStringLiteral("Mozilla/4.0 (compatible; MSIE 9.0; Windows NT 6.1)");
 const char* const pageAgent = "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)";
@@ -97,12 +101,49 @@ public:
         curl_easy_setopt(m_curl, CURLOPT_SHARE, cookieStore());
         curl_easy_setopt(m_curl, CURLOPT_COOKIEFILE, "");
     }
-    bool run() { return m_curl && curl_easy_perform(m_curl) == CURLE_OK && !m_overLimit; }
+    bool run() {
+        const CURLcode code = m_curl ? curl_easy_perform(m_curl) : CURLE_FAILED_INIT;
+        noteOutcome(code);
+        return code == CURLE_OK && !m_overLimit;
+    }
     bool overLimit() const { return m_overLimit; }
     const QByteArray& body() const { return m_body; }
     const QByteArray& headers() const { return m_headers; }
 
 private:
+    void noteOutcome(CURLcode code) {
+        HttpOutcome outcome;
+        long status = 0;
+        long systemError = 0;
+        if (m_curl) {
+            curl_easy_getinfo(m_curl, CURLINFO_RESPONSE_CODE, &status);
+            curl_easy_getinfo(m_curl, CURLINFO_OS_ERRNO, &systemError);
+        }
+        outcome.status = int(status);
+        switch (code) {
+        case CURLE_OK:
+            outcome.failure = m_overLimit ? HttpOutcome::Failure::Other : HttpOutcome::Failure::None;
+            break;
+        case CURLE_OPERATION_TIMEDOUT:
+            outcome.failure = HttpOutcome::Failure::TimedOut;
+            break;
+        case CURLE_COULDNT_RESOLVE_HOST:
+            outcome.failure = HttpOutcome::Failure::HostNotFound;
+            break;
+        case CURLE_COULDNT_CONNECT:
+#ifdef _WIN32
+            outcome.failure = systemError == 10061 ? HttpOutcome::Failure::Refused : HttpOutcome::Failure::Unreachable;
+#else
+            outcome.failure = systemError == ECONNREFUSED ? HttpOutcome::Failure::Refused : HttpOutcome::Failure::Unreachable;
+#endif
+            break;
+        default:
+            outcome.failure = HttpOutcome::Failure::Other;
+            break;
+        }
+        t_lastOutcome = outcome;
+    }
+
     static size_t onBody(char* data, size_t size, size_t count, void* self) {
         auto* transfer = static_cast<Transfer*>(self);
         const size_t bytes = size * count;
@@ -212,6 +253,10 @@ void clearHttpCookies() {
     }
 }
 
+HttpOutcome lastHttpOutcome() {
+    return t_lastOutcome;
+}
+
 QString pageText(const QByteArray& bytes) {
     const qsizetype zero = bytes.indexOf('\0');
     return decodeCodePage936(zero < 0 ? QByteArrayView(bytes) : QByteArrayView(bytes).first(zero)).text;
@@ -231,8 +276,10 @@ QByteArray httpRequest(const QString& url, int method, const QString& postText, 
         body = encodeGb18030(postText);
     }
 
+    t_lastOutcome = {};
     Transfer transfer;
     if (!transfer.curl()) {
+        t_lastOutcome.failure = HttpOutcome::Failure::Other;
         return {};
     }
     CURL* curl = transfer.curl();
@@ -294,11 +341,13 @@ QByteArray httpRequest(const QString& url, int method, const QString& postText, 
 }
 
 QByteArray fetchPage(const QString& url) {
+    t_lastOutcome = {};
     if (url.isEmpty()) {
         return {};
     }
     Transfer transfer;
     if (!transfer.curl()) {
+        t_lastOutcome.failure = HttpOutcome::Failure::Other;
         return {};
     }
     CURL* curl = transfer.curl();

@@ -50,6 +50,15 @@ QByteArray httpRequest(const QString& url, int method = 0, const QString& postTe
 // but nothing when the body went over the limit). An empty URL returns nothing at once.
 QByteArray fetchPage(const QString& url);
 
+// Why the last request made on the calling thread (httpRequest or fetchPage) brought no page, as far as the
+// connection tells: `failure` None when the server answered, with `status` its HTTP status code.
+struct HttpOutcome {
+    enum class Failure { None, TimedOut, Refused, HostNotFound, Unreachable, Other };
+    Failure failure = Failure::None;
+    int status = 0;
+};
+HttpOutcome lastHttpOutcome();
+
 // Forgets every cookie of the process-wide store.
 void clearHttpCookies();
 

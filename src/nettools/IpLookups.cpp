@@ -4,6 +4,7 @@
 #include "nettools/HttpText.h"
 #include "nettools/RegexMatcher.h"
 #include "services/Gb18030.h"
+#include "services/Net.h"
 #include "services/Paths.h"
 #include "services/TextRules.h"
 
@@ -16,23 +17,27 @@
 
 namespace hostrune {
 
-LookupHosts defaultLookupHosts() {
-    // Placeholders under a name reserved for examples: the user names the service in the settings file.
-    return {QStringLiteral("ip.example.com"), QStringLiteral("myip.example.com")};
-}
-
 QString lookupSettingsPath() {
     return settingsFilePath();
 }
 
 LookupHosts readLookupHosts() {
     const QSettings settings(lookupSettingsPath(), QSettings::IniFormat);
-    const LookupHosts defaults = defaultLookupHosts();
-    const auto read = [&settings](const char* key, const QString& fallback) {
-        const QString value = settings.value(QLatin1String(key)).toString().trimmed();
-        return value.isEmpty() ? fallback : value;
-    };
-    return {read("lookup/domainHost", defaults.domainHost), read("lookup/publicIpHost", defaults.publicIpHost)};
+    const auto read = [&settings](const char* key) { return settings.value(QLatin1String(key)).toString().trimmed(); };
+    return {read("lookup/domainHost"), read("lookup/publicIpHost")};
+}
+
+bool writeLookupHosts(const LookupHosts& hosts, QString& error) {
+    QSettings settings(lookupSettingsPath(), QSettings::IniFormat);
+    settings.setValue(QStringLiteral("lookup/domainHost"), hosts.domainHost.trimmed());
+    settings.setValue(QStringLiteral("lookup/publicIpHost"), hosts.publicIpHost.trimmed());
+    settings.sync();
+    if (settings.status() != QSettings::NoError) {
+        error = settings.status() == QSettings::AccessError ? QStringLiteral("没有写入权限或文件夹不存在")
+                                                             : QStringLiteral("文件格式有误");
+        return false;
+    }
+    return true;
 }
 
 QString domainLookupUrl(const QString& host, const QString& domain) {
@@ -48,12 +53,82 @@ QString domainIpFromPage(const QString& page) {
     return replaceText(replaceText(results.first(), u" ", u""), u"  ", u"");
 }
 
-QString queryPublicIp(const QString& host) {
+QString queryPublicIp(const QString& host, HttpOutcome* outcome) {
     const QString page = pageText(httpRequest(QStringLiteral("http://") + host));
     const QString frame =
         textBetween(page, QStringLiteral("<iframe src=#引号"), QStringLiteral("#引号 rel=#引号nofollow"));
+    if (frame.isEmpty()) {
+        if (outcome) {
+            *outcome = lastHttpOutcome();
+        }
+        return {};
+    }
     const QString framePage = pageText(httpRequest(frame));
+    if (outcome) {
+        *outcome = lastHttpOutcome();
+    }
     return textBetween(framePage, QStringLiteral("您的IP是：["), QStringLiteral("]"));
+}
+
+namespace {
+
+// The second line of a look-up that found no address at the service `host`: why, as far as the request tells.
+QString noAddressReason(const HttpOutcome& outcome, const QString& host) {
+    switch (outcome.failure) {
+    case HttpOutcome::Failure::TimedOut:
+        return QStringLiteral("原因：连接查询服务 %1 超时").arg(host);
+    case HttpOutcome::Failure::Refused:
+        return QStringLiteral("原因：查询服务 %1 拒绝连接").arg(host);
+    case HttpOutcome::Failure::HostNotFound:
+        return QStringLiteral("原因：找不到查询服务 %1").arg(host);
+    case HttpOutcome::Failure::Unreachable:
+        return QStringLiteral("原因：无法连接到查询服务 %1").arg(host);
+    case HttpOutcome::Failure::Other:
+        return QStringLiteral("原因：向查询服务 %1 的请求失败").arg(host);
+    case HttpOutcome::Failure::None:
+        break;
+    }
+    if (outcome.status == 404) {
+        return QStringLiteral("原因：查询服务 %1 上没有这个页面（HTTP 404）").arg(host);
+    }
+    if (outcome.status >= 400) {
+        return QStringLiteral("原因：查询服务 %1 答复 HTTP %2").arg(host).arg(outcome.status);
+    }
+    return QStringLiteral("原因：查询服务 %1 的答复中没有地址").arg(host);
+}
+
+const QString kLineEnd = QStringLiteral("\r\n");
+
+} // namespace
+
+QString domainLookupAnswer(const QString& typed, const LookupHosts& hosts) {
+    const QString line = QStringLiteral("查询到的域名IP为:");
+    if (hosts.domainHost.isEmpty()) {
+        const QString address = firstIpv4Address(typed);
+        return line + address + kLineEnd +
+               (address.isEmpty()
+                    ? QStringLiteral("原因：本机的域名解析找不到“%1”（未设置域名查询服务）").arg(typed)
+                    : QStringLiteral("（未设置域名查询服务，以上地址来自本机的域名解析）")) +
+               kLineEnd;
+    }
+    const QString address = domainIpFromPage(pageText(fetchPage(domainLookupUrl(hosts.domainHost, typed))));
+    const HttpOutcome outcome = lastHttpOutcome();
+    return line + address + kLineEnd +
+           (address.isEmpty() ? noAddressReason(outcome, hosts.domainHost) + kLineEnd : QString());
+}
+
+QString publicIpBoxAnswer(const LookupHosts& hosts) {
+    return QStringLiteral("公网IP:") + (hosts.publicIpHost.isEmpty() ? QString() : queryPublicIp(hosts.publicIpHost));
+}
+
+QString publicIpPaneAnswer(const LookupHosts& hosts) {
+    if (hosts.publicIpHost.isEmpty()) {
+        return QStringLiteral("未设置公网IP查询服务：请在菜单“连接参数”→“查询服务设置…”中填写。") + kLineEnd;
+    }
+    HttpOutcome outcome;
+    const QString address = queryPublicIp(hosts.publicIpHost, &outcome);
+    return QStringLiteral("查询到的公网IP为:") + address + kLineEnd +
+           (address.isEmpty() ? noAddressReason(outcome, hosts.publicIpHost) + kLineEnd : QString());
 }
 
 QString queryPublicIp() {
@@ -106,13 +181,11 @@ void IpLookups::lookupDomainIp() {
     const std::shared_ptr<std::atomic_bool> abort = startLookup();
     const quint64 number = m_current;
     m_output->setPlainText(QString());
-    const QString url = domainLookupUrl(readLookupHosts().domainHost, m_domainEdit->text());
-    m_workers.start([this, abort, number, url] {
+    const LookupHosts hosts = readLookupHosts();
+    m_workers.start([this, abort, number, hosts, typed = m_domainEdit->text()] {
         const HttpAbortScope scope(abort.get());
-        const QString address = domainIpFromPage(pageText(fetchPage(url)));
-        showIfCurrent(number, [this, address] {
-            appendToPane(m_output, QStringLiteral("查询到的域名IP为:") + address + QStringLiteral("\r\n"));
-        });
+        const QString answer = domainLookupAnswer(typed, hosts);
+        showIfCurrent(number, [this, answer] { appendToPane(m_output, answer); });
     });
 }
 
@@ -120,16 +193,14 @@ void IpLookups::showPublicIp() {
     const std::shared_ptr<std::atomic_bool> abort = startLookup();
     const quint64 number = m_current;
     m_output->setPlainText(QString());
-    const QString host = readLookupHosts().publicIpHost;
-    m_workers.start([this, abort, number, host] {
+    const LookupHosts hosts = readLookupHosts();
+    m_workers.start([this, abort, number, hosts] {
         const HttpAbortScope scope(abort.get());
         // The box and the pane each get an answer of their own.
-        const QString first = queryPublicIp(host);
-        showIfCurrent(number, [this, first] { m_publicIpEdit->setText(QStringLiteral("公网IP:") + first); });
-        const QString second = queryPublicIp(host);
-        showIfCurrent(number, [this, second] {
-            appendToPane(m_output, QStringLiteral("查询到的公网IP为:") + second + QStringLiteral("\r\n"));
-        });
+        const QString first = publicIpBoxAnswer(hosts);
+        showIfCurrent(number, [this, first] { m_publicIpEdit->setText(first); });
+        const QString second = publicIpPaneAnswer(hosts);
+        showIfCurrent(number, [this, second] { appendToPane(m_output, second); });
     });
 }
 

@@ -3,6 +3,7 @@
 #include "services/platform/NetPlatform.h"
 
 #include <algorithm>
+#include <cstring>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -108,6 +109,19 @@ private:
 
 std::uint16_t effectivePort(long long port) {
     return static_cast<std::uint16_t>((port <= 0 ? 1 : port) & 0xFFFF);
+}
+
+bool firstIpv4Address(const std::string& host, std::string& dotted) {
+    Ipv4Address address;
+    if (!resolveAddress(platform::netSystem(), host, address)) {
+        return false;
+    }
+    // Network byte order: the first octet comes first in memory.
+    unsigned char octets[4];
+    std::memcpy(octets, &address.networkOrder, sizeof octets);
+    dotted = std::to_string(octets[0]) + '.' + std::to_string(octets[1]) + '.' + std::to_string(octets[2]) + '.' +
+             std::to_string(octets[3]);
+    return true;
 }
 
 bool connectOnce(const std::string& host, long long port, int timeoutMs, const std::atomic<bool>* stop) {

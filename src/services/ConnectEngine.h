@@ -22,6 +22,10 @@ std::uint16_t effectivePort(long long port);
 // ends the attempt within about 50 ms as not connected.
 bool connectOnce(const std::string& host, long long port, int timeoutMs, const std::atomic<bool>* stop = nullptr);
 
+// The dotted IPv4 address of `host`: the host itself when it is one, otherwise the first IPv4 address the system's
+// resolver gives. False when there is none (an empty host fails at once).
+bool firstIpv4Address(const std::string& host, std::string& dotted);
+
 struct ConnectTarget {
     std::string host;
     long long port = 0;

@@ -33,6 +33,11 @@ void connectToHosts(const std::vector<HostPort>& targets, const ConcurrentConnec
     net::connectMany(plain, {options.timeoutMs, options.maxInFlight, options.lookupThreads}, onResult, stop);
 }
 
+QString firstIpv4Address(const QString& host) {
+    std::string dotted;
+    return net::firstIpv4Address(host.toStdString(), dotted) ? QString::fromStdString(dotted) : QString();
+}
+
 int pingHost(const QString& host, int timeoutMs, const std::atomic<bool>* stop) {
     return net::pingOnce(host.toStdString(), timeoutMs, stop);
 }

@@ -17,6 +17,10 @@ long long portNumberFromText(QStringView portText);
 // true when connected within `timeoutMs`. The connection is closed at once. A set `stop` ends the wait early.
 bool connectToHost(const QString& host, long long port, int timeoutMs, const std::atomic<bool>* stop = nullptr);
 
+// The dotted IPv4 address of `host`: itself when it is one, else the first IPv4 address the system's resolver gives;
+// empty when there is none. Blocks as long as the resolver takes.
+QString firstIpv4Address(const QString& host);
+
 struct HostPort {
     QString host;
     long long port = 0;

@@ -7,4 +7,8 @@ namespace hostrune {
 // it too, so that they run as the program does.
 void prepareProcess();
 
+// Hands memory freed after a large piece of work (a load of Remote.db leaves its file and parse behind) back to
+// the system, where the allocator keeps it otherwise.
+void releaseFreedMemory();
+
 } // namespace hostrune

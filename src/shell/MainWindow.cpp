@@ -19,6 +19,7 @@
 #include "shell/ClockText.h"
 #include "shell/HelpTexts.h"
 #include "shell/LaunchMessage.h"
+#include "shell/LookupSettingsWindow.h"
 #include "shell/ParametersWindow.h"
 #include "shell/PasswordWindow.h"
 #include "shell/Skin.h"
@@ -244,6 +245,10 @@ void MainWindow::createMenus() {
     QMenu* parameters = addMenu(bar, QStringLiteral("连接参数"), 'C');
     connect(addCommand(parameters, QStringLiteral("参数设置"), 'S'), &QAction::triggered, this,
             [this] { openParametersWindow(m_settings, this); });
+    connect(addCommand(parameters, QStringLiteral("查询服务设置…")), &QAction::triggered, this, [this] {
+        LookupSettingsWindow window(this);
+        window.exec();
+    });
 
     QMenu* lock = addMenu(bar, QStringLiteral("启动密码"), 'P');
     connect(addCommand(lock, QStringLiteral("设置密码"), 'S'), &QAction::triggered, this, [this] {

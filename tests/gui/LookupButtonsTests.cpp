@@ -3,11 +3,15 @@
 #include "common/LocalHttpServer.h"
 #include "nettools/IpLookups.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <chrono>
 #include <thread>
@@ -101,6 +105,68 @@ TEST_F(ShellTest, APingOrProbeClickDropsTheLookupInProgress) {
         QTest::qWait(1500);
         EXPECT_FALSE(output->toPlainText().contains(u"查询到的域名IP"_qs)) << output->toPlainText().toStdString();
     }
+}
+
+// Without a service set the look-ups still help: the domain look-up asks the system's resolver, the public-IP
+// look-up says where to set a service. "查询服务设置…" sets both services without editing a file; what it cannot
+// take is refused with a message and the window stays.
+TEST_F(ShellTest, LookupServicesAreSetInTheirWindow) {
+    LocalHttpServer server;
+    ASSERT_NE(server.port(), 0);
+    server.page("/ips138.asp", "text/html", "<font color=blue> >> 192.0.2.1</font>");
+    const LookupSettings settings("");
+    ASSERT_TRUE(settings.written);
+    MainWindow* window = start();
+    ASSERT_NE(window, nullptr);
+    auto* output = window->findChild<QPlainTextEdit*>(u"输出_编辑框"_qs);
+    auto* domainEdit = window->findChild<QLineEdit*>(u"域名IP_编辑框"_qs);
+    auto* domainButton = window->findChild<QPushButton*>(u"查询网站IP_按钮"_qs);
+    auto* publicIpButton = window->findChild<QPushButton*>(u"查询公网IP_按钮"_qs);
+    ASSERT_TRUE(output && domainEdit && domainButton && publicIpButton);
+    const auto paneShows = [&](const QString& text) {
+        return QTest::qWaitFor([&] { return output->toPlainText() == text; }, 15000);
+    };
+
+    QTest::keyClicks(domainEdit, u"localhost"_qs);
+    QTest::mouseClick(domainButton, Qt::LeftButton);
+    EXPECT_TRUE(paneShows(u"查询到的域名IP为:127.0.0.1\n（未设置域名查询服务，以上地址来自本机的域名解析）\n"_qs))
+        << output->toPlainText().toStdString();
+    QTest::mouseClick(publicIpButton, Qt::LeftButton);
+    EXPECT_TRUE(paneShows(u"未设置公网IP查询服务：请在菜单“连接参数”→“查询服务设置…”中填写。\n"_qs))
+        << output->toPlainText().toStdString();
+
+    // Typed into the window, as the person would; a first try with a blank in it is refused.
+    const QString host = u"127.0.0.1:"_qs + QString::number(server.port());
+    QStringList seen;
+    const auto fillIn = [&](const QString& domain, bool save) {
+        QTimer::singleShot(0, [&, domain, save] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            auto* domainBox = dialog->findChild<QLineEdit*>(u"域名查询服务_编辑框"_qs);
+            auto* publicBox = dialog->findChild<QLineEdit*>(u"公网IP查询服务_编辑框"_qs);
+            ASSERT_TRUE(domainBox && publicBox);
+            seen << dialog->windowTitle() << domainBox->text() << publicBox->text();
+            domainBox->clear();
+            QTest::keyClicks(domainBox, domain);
+            QTest::mouseClick(dialog->findChild<QPushButton*>(save ? u"保存_按钮"_qs : u"取消_按钮"_qs), Qt::LeftButton);
+            if (dialog->isVisible()) {
+                dialog->reject(); // the refused text leaves the window open
+            }
+        });
+        window->findChild<QAction*>(u"查询服务设置…"_qs)->trigger();
+    };
+    fillIn(u"127.0.0.1 /x"_qs, true);
+    EXPECT_EQ(m_prompts.messages().size(), 1);
+    EXPECT_EQ(readLookupHosts().domainHost, QString());
+    fillIn(host, true);
+    EXPECT_EQ(seen, (QStringList{u"查询服务设置"_qs, {}, {}, u"查询服务设置"_qs, {}, {}}));
+    EXPECT_EQ(readLookupHosts().domainHost, host);
+    fillIn(u"127.0.0.9"_qs, false);
+    EXPECT_EQ(seen.mid(6), (QStringList{u"查询服务设置"_qs, host, {}}));
+    EXPECT_EQ(readLookupHosts().domainHost, host) << "a cancelled window changes nothing";
+
+    QTest::mouseClick(domainButton, Qt::LeftButton);
+    EXPECT_TRUE(paneShows(u"查询到的域名IP为:192.0.2.1\n"_qs)) << output->toPlainText().toStdString();
 }
 
 } // namespace

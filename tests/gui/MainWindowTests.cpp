@@ -409,7 +409,7 @@ TEST_F(ShellTest, MenusStandInOrderAndHelpCommandsShowTheirTexts) {
          {QStringLiteral("添加主机"), QStringLiteral("修改主机"), QStringLiteral("删除主机"),
           QStringLiteral("全部删除"), QStringLiteral("批量导入"), QStringLiteral("刷新列表"),
           QStringLiteral("立即保存")}},
-        {QStringLiteral("连接参数"), {QStringLiteral("参数设置")}},
+        {QStringLiteral("连接参数"), {QStringLiteral("参数设置"), QStringLiteral("查询服务设置…")}},
         {QStringLiteral("启动密码"),
          {QStringLiteral("设置密码"), QStringLiteral("取消密码启动"), QStringLiteral("联系作者找回启动密码")}},
         {QStringLiteral("使用方法"),

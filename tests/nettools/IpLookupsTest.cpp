@@ -1,6 +1,7 @@
 #include "nettools/IpLookups.h"
 
 #include "common/LocalHttpServer.h"
+#include "common/LoopbackPorts.h"
 #include "nettools/HttpRequest.h"
 #include "services/Gb18030.h"
 
@@ -85,6 +86,10 @@ protected:
         setHttpLimits({});
     }
 
+    // The second line when the service answered without an address.
+    QString noAddress() const {
+        return u"原因：查询服务 "_qs + QString::fromLatin1(hostOf(m_server)) + u" 的答复中没有地址\n"_qs;
+    }
     bool waitForPane(const QString& text) {
         return QTest::qWaitFor([&] { return m_output.toPlainText() == text; }, 15000);
     }
@@ -109,10 +114,10 @@ TEST_F(IpLookupsTest, DomainLookupShowsTheFirstAddressBetweenTheMarkers) {
         {"one", "ip=one", "查询到的域名IP为:192.0.2.1\n"},
         {"two", "ip=two", "查询到的域名IP为:192.0.2.1\n"},
         {"upper", "ip=upper", "查询到的域名IP为:192.0.2.3\n"},
-        {"", "ip=", "查询到的域名IP为:\n"},
+        {"", "ip=", "查询到的域名IP为:\n" + noAddress()},
         // Typed text stays one query value, whatever it holds.
-        {"a b&c=1#x", "ip=a%20b%26c%3D1%23x", "查询到的域名IP为:\n"},
-        {"汉.cn", "ip=%BA%BA.cn", "查询到的域名IP为:\n"},
+        {"a b&c=1#x", "ip=a%20b%26c%3D1%23x", "查询到的域名IP为:\n" + noAddress()},
+        {"汉.cn", "ip=%BA%BA.cn", "查询到的域名IP为:\n" + noAddress()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
@@ -135,20 +140,67 @@ TEST_F(IpLookupsTest, PublicIpFillsBoxAndPaneFromTwoQueries) {
     EXPECT_EQ(targets, (QStringList{"/", "/frame", "/", "/frame"}));
 }
 
-TEST_F(IpLookupsTest, AServiceThatIsNotThereGivesEmptyAnswers) {
-    m_server.page("/", "text/html", "<p>no frame here</p>");
+// A look-up that finds nothing keeps its line, empty, and a second line says why, as far as the request tells.
+TEST_F(IpLookupsTest, AFailedLookupKeepsItsLineAndSaysWhy) {
+    const QByteArray server = hostOf(m_server);
+    const QByteArray closed = "127.0.0.1:" + QByteArray::number(hostrune::testing::closedLoopbackPort());
+    m_server.page("/noframe", "text/html", "<p>no frame here</p>");
+    m_server.route("/slow", [this](const LocalHttpServer::Request&) {
+        m_gate.wait();
+        return LocalHttpServer::response("200 OK", "", "");
+    });
+    struct Case {
+        const char* name;
+        QByteArray host;
+        QString reason;
+        int totalTimeoutMs = 10000;
+    } cases[] = {
+        {"refused", closed, u"查询服务 "_qs + QString::fromLatin1(closed) + u" 拒绝连接"_qs},
+        {"no such page", server + "/missing", u"查询服务 "_qs + QString::fromLatin1(server) + u"/missing 上没有这个页面（HTTP 404）"_qs},
+        {"time-out", server + "/slow", u"连接查询服务 "_qs + QString::fromLatin1(server) + u"/slow 超时"_qs, 300},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setHttpLimits({5000, c.totalTimeoutMs, 4 * 1024 * 1024});
+        writeSettings("[lookup]\ndomainHost=" + c.host + "\npublicIpHost=" + c.host + "\n");
+        m_domainEdit.setText(u"one"_qs);
+        QTest::mouseClick(&m_domainButton, Qt::LeftButton);
+        EXPECT_TRUE(waitForPane(u"查询到的域名IP为:\n原因："_qs + c.reason + u"\n"_qs)) << m_output.toPlainText().toStdString();
+        m_publicIpEdit.clear();
+        QTest::mouseClick(&m_publicIpButton, Qt::LeftButton);
+        EXPECT_TRUE(waitForPane(u"查询到的公网IP为:\n原因："_qs + c.reason + u"\n"_qs)) << m_output.toPlainText().toStdString();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return m_publicIpEdit.text() == u"公网IP:"_qs; }, 15000));
+    }
+    // The service answers, but its page holds no frame address.
+    setHttpLimits({});
+    writeSettings("[lookup]\npublicIpHost=" + server + "/noframe\n");
     QTest::mouseClick(&m_publicIpButton, Qt::LeftButton);
-    EXPECT_TRUE(waitForPane(u"查询到的公网IP为:\n"_qs));
-    EXPECT_EQ(m_publicIpEdit.text(), u"公网IP:"_qs);
+    EXPECT_TRUE(waitForPane(u"查询到的公网IP为:\n原因：查询服务 "_qs + QString::fromLatin1(server) + u"/noframe 的答复中没有地址\n"_qs))
+        << m_output.toPlainText().toStdString();
+}
 
-    writeSettings("[lookup]\ndomainHost=127.0.0.1:1\npublicIpHost=127.0.0.1:1\n");
-    m_domainEdit.setText(u"one"_qs);
-    QTest::mouseClick(&m_domainButton, Qt::LeftButton);
-    EXPECT_TRUE(waitForPane(u"查询到的域名IP为:\n"_qs));
-    m_publicIpEdit.clear();
+// With no service set the domain look-up asks the system's resolver (only names /etc/hosts answers here, and a
+// name it refuses before asking any server); the public-IP look-up asks nothing and says where to set a service.
+TEST_F(IpLookupsTest, WithoutAServiceTheResolverAnswersOrTheUserIsToldWhereToSetOne) {
+    writeSettings("[lookup]\ndomainHost=\n");
+    const struct {
+        const char* typed;
+        QString pane;
+    } cases[] = {
+        {"localhost", u"查询到的域名IP为:127.0.0.1\n（未设置域名查询服务，以上地址来自本机的域名解析）\n"_qs},
+        {"127.0.0.2", u"查询到的域名IP为:127.0.0.2\n（未设置域名查询服务，以上地址来自本机的域名解析）\n"_qs},
+        {"a..b", u"查询到的域名IP为:\n原因：本机的域名解析找不到“a..b”（未设置域名查询服务）\n"_qs},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        m_domainEdit.setText(QString::fromLatin1(c.typed));
+        QTest::mouseClick(&m_domainButton, Qt::LeftButton);
+        EXPECT_TRUE(waitForPane(c.pane)) << m_output.toPlainText().toStdString();
+    }
     QTest::mouseClick(&m_publicIpButton, Qt::LeftButton);
-    EXPECT_TRUE(waitForPane(u"查询到的公网IP为:\n"_qs));
-    EXPECT_EQ(m_publicIpEdit.text(), u"公网IP:"_qs);
+    EXPECT_TRUE(waitForPane(u"未设置公网IP查询服务：请在菜单“连接参数”→“查询服务设置…”中填写。\n"_qs))
+        << m_output.toPlainText().toStdString();
+    EXPECT_TRUE(m_server.requests().isEmpty());
 }
 
 TEST_F(IpLookupsTest, TheWindowAnswersWhileALookupWaitsAndANewClickReplacesIt) {
@@ -170,16 +222,15 @@ TEST_F(IpLookupsTest, TheWindowAnswersWhileALookupWaitsAndANewClickReplacesIt) {
     EXPECT_EQ(m_publicIpEdit.text(), u"公网IP:198.51.100.1"_qs);
 }
 
-TEST_F(IpLookupsTest, HostsComeFromTheSettingsFileOrTheDefaults) {
-    const LookupHosts defaults = defaultLookupHosts();
+TEST_F(IpLookupsTest, HostsComeFromTheSettingsFileAndAreWrittenBack) {
     struct Case {
         QByteArray file;
         QString domainHost, publicIpHost;
     } cases[] = {
-        {"", defaults.domainHost, defaults.publicIpHost},
-        {"[lookup]\ndomainHost=127.0.0.2:8080\n", "127.0.0.2:8080", defaults.publicIpHost},
-        {"[lookup]\npublicIpHost = 127.0.0.3 \ndomainHost=\n", defaults.domainHost, "127.0.0.3"},
-        {"[other]\ndomainHost=127.0.0.4\n", defaults.domainHost, defaults.publicIpHost},
+        {"", "", ""},
+        {"[lookup]\ndomainHost=127.0.0.2:8080\n", "127.0.0.2:8080", ""},
+        {"[lookup]\npublicIpHost = 127.0.0.3 \ndomainHost=\n", "", "127.0.0.3"},
+        {"[other]\ndomainHost=127.0.0.4\n", "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file.toStdString());
@@ -188,8 +239,12 @@ TEST_F(IpLookupsTest, HostsComeFromTheSettingsFileOrTheDefaults) {
         EXPECT_EQ(readLookupHosts().publicIpHost, c.publicIpHost);
     }
     QFile::remove(lookupSettingsPath());
-    EXPECT_EQ(readLookupHosts().domainHost, defaults.domainHost);
+    EXPECT_EQ(readLookupHosts().domainHost, QString());
     EXPECT_EQ(lookupSettingsPath(), qEnvironmentVariable("XDG_CONFIG_HOME") + u"/Hostrune/Hostrune.ini"_qs);
+    QString error;
+    ASSERT_TRUE(writeLookupHosts({u"127.0.0.5:81"_qs, u" 127.0.0.6 "_qs}, error)) << error.toStdString();
+    EXPECT_EQ(readLookupHosts().domainHost, u"127.0.0.5:81"_qs);
+    EXPECT_EQ(readLookupHosts().publicIpHost, u"127.0.0.6"_qs);
 }
 
 } // namespace

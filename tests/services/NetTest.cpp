@@ -45,6 +45,17 @@ TEST(Net, PortRules) {
     }
 }
 
+// Only names /etc/hosts answers and literal addresses: no name server is asked.
+TEST(Net, FirstIpv4AddressOfAHost) {
+    const struct {
+        const char* host;
+        const char* address;
+    } cases[] = {{"127.0.0.2", "127.0.0.2"}, {"localhost", "127.0.0.1"}, {"127.1", "127.0.0.1"}, {"", ""}, {"a..b", ""}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(firstIpv4Address(QString::fromLatin1(c.host)), QString::fromLatin1(c.address)) << c.host;
+    }
+}
+
 TEST(Net, ConnectOnceTellsOpenFromClosed) {
     LoopbackListener listener;
     const std::uint16_t closed = closedLoopbackPort();
