@@ -245,7 +245,7 @@ void MainWindow::createMenus() {
     QMenu* parameters = addMenu(bar, QStringLiteral("连接参数"), 'C');
     connect(addCommand(parameters, QStringLiteral("参数设置"), 'S'), &QAction::triggered, this,
             [this] { openParametersWindow(m_settings, this); });
-    connect(addCommand(parameters, QStringLiteral("查询服务设置…")), &QAction::triggered, this, [this] {
+    connect(addCommand(parameters, QStringLiteral("查询服务设置…"), 'L'), &QAction::triggered, this, [this] {
         LookupSettingsWindow window(this);
         window.exec();
     });
