@@ -1,5 +1,6 @@
 // The main window's host list with 10,000 rows: sorting by a header, drawing a page after a scroll and a keystroke in
-// the filter box, the things a user feels when the list is long. Runs on the offscreen platform.
+// the filter box, the things a user feels when the list is long; and a page of hosts with megabyte-long fields. Runs on
+// the offscreen platform.
 #include "core/ConnectionSettings.h"
 #include "hosts/HostListModel.h"
 #include "services/Paths.h"
@@ -38,7 +39,7 @@ struct Fixture {
         QList<HostEntry> hosts;
         for (int i = 0; i < rows; ++i) {
             hosts.append({QStringLiteral("127.0.%1.%2:%3").arg(i / 250).arg(i % 250 + 1).arg(3389 + i % 7),
-                          QStringLiteral("用户%1").arg((i * 7919) % rows), QStringLiteral("检测中"),
+                          QStringLiteral("用户%1").arg((i * 7919) % rows), hostrune::HostStatus::Checking,
                           QStringLiteral("pw")});
         }
         window->model().appendRows(hosts);
@@ -125,6 +126,24 @@ BENCHMARK(BM_FilterKeystroke)
     ->Args({10000, 0})
     ->Args({10000, 1})
     ->Unit(benchmark::kMillisecond);
+
+// Twenty hosts with a megabyte in the address and the user name (from an older file): drawing the list once.
+void BM_DrawPageWithLongFields(benchmark::State& state) {
+    Fixture fixture(0);
+    const QString megabyte(1 << 20, u'u');
+    QList<HostEntry> hosts;
+    for (int i = 0; i < 20; ++i) {
+        hosts.append({QStringLiteral("127.0.0.%1:").arg(i + 1) + megabyte, megabyte, hostrune::HostStatus::Checking,
+                      QStringLiteral("pw")});
+    }
+    fixture.window->model().appendRows(hosts);
+    QTreeView* list = fixture.window->hostList();
+    QPixmap page(list->viewport()->size());
+    for (auto _ : state) {
+        list->viewport()->render(&page);
+    }
+}
+BENCHMARK(BM_DrawPageWithLongFields)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 

@@ -1,7 +1,6 @@
 // Batch import of 1,000 and 10,000 loopback hosts (GBK, UTF-8 and UTF-16 files, bytes to rows), of the largest
 // files it takes, and a full colouring pass of the status column over a list of that size, as the monitor does once
 // per pass.
-#include "hosts/CellColours.h"
 #include "hosts/HostImport.h"
 #include "hosts/HostListModel.h"
 
@@ -63,21 +62,21 @@ void BM_ImportLargeFile(benchmark::State& state) {
 }
 BENCHMARK(BM_ImportLargeFile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-void BM_ColourPass(benchmark::State& state) {
+// Every row's status changes once per pass, as the monitor's results set them.
+void BM_StatusPass(benchmark::State& state) {
     hostrune::HostListModel model;
     model.appendRows(hostrune::parseImportText(importText(int(state.range(0)))));
     int pass = 0;
     for (auto _ : state) {
         for (int row = 0; row < model.rowCount(); ++row) {
             const bool online = (row + pass) % 3 != 0;
-            hostrune::setCellColour(nullptr, &model, row, hostrune::HostListModel::StatusColumn,
-                                    online ? 0xFF0000 : 0x000000, 0xFFFFFF);
+            model.setStatus(row, online ? hostrune::HostStatus::Online : hostrune::HostStatus::Offline);
         }
         ++pass;
     }
     state.SetItemsProcessed(state.iterations() * model.rowCount());
 }
-BENCHMARK(BM_ColourPass)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StatusPass)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

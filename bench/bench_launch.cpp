@@ -48,11 +48,10 @@ BENCHMARK(BM_LaunchToBridgeRunning)
 
 void BM_BuildConnectionText(benchmark::State& state) {
     Host host;
-    host.settings.address = QStringLiteral("127.0.0.1");
-    host.settings.port = QStringLiteral("3389");
-    host.settings.passwordBlob = makePasswordBlob(QStringLiteral("S3cret-password"));
+    const LaunchTarget target{QStringLiteral("127.0.0.1"), QStringLiteral("3389"), host.entry.userName,
+                              makePasswordBlob(QStringLiteral("S3cret-password"))};
     for (auto _ : state) {
-        benchmark::DoNotOptimize(buildConnectionText(host.settings));
+        benchmark::DoNotOptimize(buildConnectionText(host.settings, target));
     }
 }
 BENCHMARK(BM_BuildConnectionText)->Unit(benchmark::kMicrosecond);

@@ -55,8 +55,8 @@ void BM_MonitorPass(benchmark::State& state) {
     QList<HostEntry> rows;
     for (int i = 0; i < hosts; ++i) {
         const int port = i % 2 == 0 ? listener.port() : silent.port();
-        rows.append({QStringLiteral("127.0.0.1:%1").arg(port), QStringLiteral("u%1").arg(i), QStringLiteral("检测中"),
-                     QStringLiteral("pw")});
+        rows.append({QStringLiteral("127.0.0.1:%1").arg(port), QStringLiteral("u%1").arg(i),
+                     hostrune::HostStatus::Checking, QStringLiteral("pw")});
     }
     window->model().appendRows(rows);
     hostrune::OnlineMonitor* monitor = window->monitor();

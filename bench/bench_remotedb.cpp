@@ -76,7 +76,8 @@ void fillHosts(HostList& model, int count) {
     hosts.reserve(count);
     for (int i = 0; i < count; ++i) {
         hosts.append({QStringLiteral("127.%1.%2.%3:3389").arg(i >> 16 & 255).arg(i >> 8 & 255).arg(i & 255),
-                      QStringLiteral("administrator"), QStringLiteral("检测中"), QStringLiteral("P@ssw0rd-%1").arg(i)});
+                      QStringLiteral("administrator"), hostrune::HostStatus::Checking,
+                      QStringLiteral("P@ssw0rd-%1").arg(i)});
     }
     model.append(hosts);
 }

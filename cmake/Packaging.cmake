@@ -20,8 +20,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The dependencies are the packages of the libraries the programs link, as dpkg-shlibdeps finds them.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Connections need FreeRDP's client; the rest of the program works without it.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS freerdp2-x11)
+# Connections need FreeRDP's client, and Qt's own buttons and dialogs read Chinese only with Qt's translations; the
+# rest of the program works without them.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "freerdp2-x11, qt6-translations-l10n")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_HOSTRUNE_STRIP ${CMAKE_STRIP})

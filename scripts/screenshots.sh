@@ -3,6 +3,7 @@
 # manager for the title bars and a tray for the icon, over a sample Remote.db of twenty loopback hosts; then a list of
 # 2,000 hosts filtered by typing, and the window maximised.
 #   scripts/screenshots.sh [output folder]     (default: $BUILD_DIR/screenshots, BUILD_DIR defaults to build)
+# HOSTRUNE_SHOTS_LANG=en (or zh) shows the windows in that language; by default they follow the locale.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${BUILD_DIR:-build}
@@ -56,7 +57,8 @@ shoot() {
     rm -rf "$XDG_CONFIG_HOME"
     mkdir -p "$XDG_CONFIG_HOME/Hostrune"
     printf '%b' "$ini" >"$XDG_CONFIG_HOME/Hostrune/Hostrune.ini"
-    (cd "$scratch" && exec env HOSTRUNE_TRIGGER="$command" ./hostrune >/dev/null 2>&1) &
+    (cd "$scratch" && exec env HOSTRUNE_TRIGGER="$command" ./hostrune ${HOSTRUNE_SHOTS_LANG:+--lang "$HOSTRUNE_SHOTS_LANG"} \
+        >/dev/null 2>&1) &
     local pid=$!
     sleep 3
     if [ -n "$act" ]; then
@@ -75,6 +77,8 @@ shoot add-host "添加主机"
 shoot password "设置密码"
 shoot exit-question "退出程序"
 shoot help "如何批量导入主机"
+shoot no-host-chosen "修改主机"
+shoot import "批量导入"
 # Typed as a person would: Ctrl+F, then the text, into the window found by its title.
 shoot filtered "" "$scratch/Remote.db.2000" \
     'xdotool search --name "^Hostrune_V1" windowactivate --sync key ctrl+f type --delay 80 "0.3.2"'

@@ -7,12 +7,12 @@ set -euo pipefail
 what=${1:-run}
 
 run_packages=(cmake ninja-build g++ pkg-config ccache qt6-base-dev qt6-base-dev-tools libpugixml-dev
-    libcurl4-openssl-dev libsodium-dev libgl-dev fonts-wqy-microhei qt6-translations-l10n freerdp2-x11
-    tigervnc-standalone-server librsvg2-bin)
+    libcurl4-openssl-dev libsodium-dev libgl-dev fonts-wqy-microhei qt6-translations-l10n qt6-l10n-tools
+    freerdp2-x11 tigervnc-standalone-server librsvg2-bin)
 package_packages=(dpkg-dev file lintian desktop-file-utils appstream)
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth x11-utils trayer imagemagick
     freerdp2-shadow-x11 winpr-utils openssl iproute2 procps passwd openbox tinyproxy iptables
-    g++-mingw-w64-x86-64 g++-mingw-w64-x86-64-posix wine wine64 xdotool man-db)
+    g++-mingw-w64-x86-64 g++-mingw-w64-x86-64-posix wine wine64 xdotool man-db python3)
 
 packages=("${run_packages[@]}")
 [ "$what" = package ] && packages+=("${package_packages[@]}")

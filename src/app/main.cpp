@@ -1,5 +1,8 @@
 #include "shell/CommandLine.h"
+#include "shell/Language.h"
 #include "shell/StartProgram.h"
+
+#include <QCoreApplication>
 
 #include <cstdio>
 
@@ -14,9 +17,13 @@ int main(int argc, char** argv) {
     case Kind::Help:
         hostrune::printToTerminal(hostrune::commandLineHelp(), false);
         return 0;
-    case Kind::Invalid:
-        hostrune::printToTerminal(request.error + QLatin1Char('\n'), true);
+    case Kind::Invalid: {
+        // The reason is worded in the language of the run; read again once that language is in place.
+        QCoreApplication application(argc, argv);
+        hostrune::useLanguage(hostrune::chooseLanguage(request.language));
+        hostrune::printToTerminal(hostrune::readCommandLine(argc, argv).error + QLatin1Char('\n'), true);
         return 2;
+    }
     case Kind::ResetStartupPassword:
         return hostrune::resetStartupPassword(argc, argv);
     case Kind::Connect: // the window's start handles it

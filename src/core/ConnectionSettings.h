@@ -6,14 +6,9 @@
 
 namespace hostrune {
 
-// The one record of settings for the whole run. Every field is text, numbers included, and stored
-// values are taken as they stand.
+// The one record of settings for the whole run: what Remote.db keeps. Every field is text, numbers included, and
+// stored values are taken as they stand. (Where a launch connects is the launch's own: LaunchTarget.)
 struct ConnectionSettings {
-    // Target of the current launch: overwritten at every launch, never saved.
-    QString address;
-    QString port;
-    QString userName;
-    QString passwordBlob;
     // Remote Desktop preferences, saved in Remote.db.
     QString screenMode;
     QString desktopWidth;
@@ -62,8 +57,7 @@ std::optional<int> desktopWidthOf(const ConnectionSettings& settings);
 std::optional<int> desktopHeightOf(const ConnectionSettings& settings);
 void setDesktopSize(ConnectionSettings& settings, int width, int height);
 
-// Sets the saved preferences and startupAuth to their defaults; leaves startupPassword and the
-// launch target as they are.
+// Sets the saved preferences and startupAuth to their defaults; leaves startupPassword as it is.
 void applySettingsDefaults(ConnectionSettings& settings);
 
 } // namespace hostrune

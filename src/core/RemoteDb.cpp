@@ -6,6 +6,7 @@
 #include "services/FileIo.h"
 #include "services/Paths.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -146,18 +147,20 @@ RemoteDbSaveResult saveRemoteDb(const QString& path, const HostList& hosts, cons
     result.path = path;
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder)) {
-        result.error = QStringLiteral("无法创建文件夹 %1").arg(QDir::toNativeSeparators(folder));
+        result.error =
+            QCoreApplication::translate("RemoteDb", "无法创建文件夹 %1").arg(QDir::toNativeSeparators(folder));
         return result;
     }
     if (foreignLinkOwner(path) && setLinkAside(path).isEmpty()) {
-        result.error = QStringLiteral("%1 是其他用户的链接，无法移开").arg(QDir::toNativeSeparators(path));
+        result.error = QCoreApplication::translate("RemoteDb", "%1 是其他用户的链接，无法移开")
+                           .arg(QDir::toNativeSeparators(path));
         return result;
     }
     const QByteArray bytes = remoteDbFileBytes(hosts, settings);
     // The file holds every password; it is the owner's alone from the moment it exists. The copy of the old file
     // is made only once the new one is written in full, so a failed save leaves the older copy alone too.
     if (!writeFileAtomic(path, bytes, FileAccess::OwnerOnly, [&] { keepPreviousCopy(path, bytes); })) {
-        result.error = QStringLiteral("无法写入文件 %1").arg(QDir::toNativeSeparators(path));
+        result.error = QCoreApplication::translate("RemoteDb", "无法写入文件 %1").arg(QDir::toNativeSeparators(path));
         return result;
     }
     result.ok = true;

@@ -10,6 +10,7 @@
 
 #include <QAbstractItemView>
 #include <QAbstractProxyModel>
+#include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
@@ -64,9 +65,10 @@ ImportOutcome importWithProgress(const QString& path, QWidget* window) {
     std::atomic<qsizetype> done{0};
     std::atomic<qsizetype> total{1};
     std::atomic<bool> cancel{false};
-    QProgressDialog progress(QStringLiteral("正在导入主机..."), QStringLiteral("取消"), 0, 1000, window);
+    QProgressDialog progress(QCoreApplication::translate("HostCommands", "正在导入主机..."),
+                             QCoreApplication::translate("HostCommands", "取消"), 0, 1000, window);
     progress.setObjectName(QStringLiteral("导入进度"));
-    progress.setWindowTitle(QStringLiteral("批量导入"));
+    progress.setWindowTitle(QCoreApplication::translate("HostCommands", "批量导入"));
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(0);
     progress.setAutoClose(false);
@@ -108,33 +110,46 @@ ImportOutcome importWithProgress(const QString& path, QWidget* window) {
     return outcome;
 }
 
-QString skippedLinesText(const QString& shownPath, const ImportResult& result) {
+// The line numbers one by one up to kSkippedLinesNamed, then how many there are in all.
+QString lineNumbers(const QList<qsizetype>& lines) {
     QStringList numbers;
-    for (qsizetype line : result.skippedLines) {
+    for (qsizetype line : lines) {
         if (numbers.size() == kSkippedLinesNamed) {
             break;
         }
         numbers << QString::number(line);
     }
-    QString lines = numbers.join(QStringLiteral("、"));
-    if (result.skippedLines.size() > kSkippedLinesNamed) {
-        lines += QStringLiteral("等共%1").arg(result.skippedLines.size());
+    QString text = numbers.join(QCoreApplication::translate("HostCommands", "、"));
+    if (lines.size() > kSkippedLinesNamed) {
+        text += QCoreApplication::translate("HostCommands", "等共%1").arg(lines.size());
     }
-    const QString imported = result.entries.isEmpty()
-                                 ? QStringLiteral("没有导入任何主机。")
-                                 : QStringLiteral("其余的行已导入，共%1个主机。").arg(result.entries.size());
-    return QStringLiteral("文件“%1”第%2行含有无法识别的文字或空字符，已跳过；%3\n"
-                          "请把文件存为 UTF-8 或 GBK 编码后再导入这些行。")
-        .arg(shownPath, lines, imported);
+    return text;
+}
+
+QString skippedLinesText(const QString& shownPath, const ImportResult& result) {
+    const QString imported = result.entries.isEmpty() ? QCoreApplication::translate("HostCommands", "没有导入任何主机。")
+                                                      : QCoreApplication::translate("HostCommands", "其余的行已导入，共%1个主机。").arg(result.entries.size());
+    const QString tooLong =
+        QCoreApplication::translate("HostCommands", "第%1行的服务器IP或用户名超过%2个字符，").arg(lineNumbers(result.tooLongLines)).arg(kHostFieldMaxLength);
+    if (result.skippedLines.isEmpty()) {
+        return QCoreApplication::translate("HostCommands", "文件“%1”").arg(shownPath) + tooLong + QCoreApplication::translate("HostCommands", "已跳过；") + imported;
+    }
+    QString text = QCoreApplication::translate("HostCommands", "文件“%1”第%2行含有无法识别的文字或空字符，已跳过；%3\n"
+                      "请把文件存为 UTF-8 或 GBK 编码后再导入这些行。")
+                       .arg(shownPath, lineNumbers(result.skippedLines), imported);
+    if (!result.tooLongLines.isEmpty()) {
+        text += QStringLiteral("\n") + tooLong + QCoreApplication::translate("HostCommands", "也已跳过。");
+    }
+    return text;
 }
 
 } // namespace
 
 QString deleteQuestion(const HostEntry& host) {
     if (host.userName.isEmpty()) {
-        return QStringLiteral("确定删除 %1？").arg(host.address);
+        return QCoreApplication::translate("HostCommands", "确定删除 %1？").arg(host.address);
     }
-    return QStringLiteral("确定删除 %1（%2）？").arg(host.address, host.userName);
+    return QCoreApplication::translate("HostCommands", "确定删除 %1（%2）？").arg(host.address, host.userName);
 }
 
 int selectedRow(const QAbstractItemView* list) {
@@ -160,7 +175,8 @@ void openAddHost(const HostListContext& context) {
 
 void openEditHost(const HostListContext& context) {
     if (selectedRow(context.list) == -1) {
-        prompts().messageBox(QStringLiteral("您还没有选择要修改的主机！"), Prompts::Buttons::Ok);
+        prompts().messageBox(QCoreApplication::translate("HostCommands", "您还没有选择要修改的主机！"),
+                             Prompts::Buttons::Ok);
         return;
     }
     const int row = selectedRow(context.list);
@@ -176,7 +192,8 @@ void openEditHost(const HostListContext& context) {
 
 void deleteSelectedHost(const HostListContext& context) {
     if (selectedRow(context.list) == -1) {
-        prompts().messageBox(QStringLiteral("您还没有选择要删除的主机！"), Prompts::Buttons::Ok);
+        prompts().messageBox(QCoreApplication::translate("HostCommands", "您还没有选择要删除的主机！"),
+                             Prompts::Buttons::Ok);
         return;
     }
     const int row = selectedRow(context.list);
@@ -197,7 +214,8 @@ void deleteSelectedHost(const HostListContext& context) {
 }
 
 void deleteAllHosts(const HostListContext& context) {
-    if (prompts().messageBox(QStringLiteral("确定删除全部主机信息？"), Prompts::Buttons::OkCancel) != Prompts::Ok) {
+    if (prompts().messageBox(QCoreApplication::translate("HostCommands", "确定删除全部主机信息？"),
+                             Prompts::Buttons::OkCancel) != Prompts::Ok) {
         return;
     }
     if (context.model != nullptr) {
@@ -212,8 +230,8 @@ void refreshHostList(const HostListContext& context) {
 }
 
 std::optional<ImportReport> importHosts(const HostListContext& context) {
-    const std::optional<QString> path =
-        prompts().openFile(QStringLiteral("批量导入主机信息"), QStringLiteral("*.txt"), desktopFolder());
+    const std::optional<QString> path = prompts().openFile(
+        QCoreApplication::translate("HostCommands", "批量导入主机信息"), QStringLiteral("*.txt"), desktopFolder());
     if (!path) {
         return std::nullopt;
     }
@@ -226,15 +244,16 @@ std::optional<ImportReport> importHosts(const HostListContext& context) {
     std::optional<ImportReport> report;
     switch (outcome.file) {
     case ImportFile::Status::NotAFile:
-        problem = QStringLiteral("“%1”不是普通文件，没有导入任何主机。").arg(shownPath);
+        problem = QCoreApplication::translate("HostCommands", "“%1”不是普通文件，没有导入任何主机。").arg(shownPath);
         break;
     case ImportFile::Status::TooLarge:
-        problem = QStringLiteral("文件“%1”超过%2 MB，没有导入任何主机。\n请把主机分到几个较小的文件里再导入。")
+        problem = QCoreApplication::translate(
+                      "HostCommands", "文件“%1”超过%2 MB，没有导入任何主机。\n请把主机分到几个较小的文件里再导入。")
                       .arg(shownPath)
                       .arg(kImportSizeLimit / (1024 * 1024));
         break;
     case ImportFile::Status::Unreadable:
-        problem = QStringLiteral("无法读取文件“%1”，没有导入任何主机。").arg(shownPath);
+        problem = QCoreApplication::translate("HostCommands", "无法读取文件“%1”，没有导入任何主机。").arg(shownPath);
         break;
     case ImportFile::Status::Read:
         if (outcome.result.cancelled) {
@@ -242,7 +261,8 @@ std::optional<ImportReport> importHosts(const HostListContext& context) {
         }
         report.emplace();
         report->imported = int(outcome.result.entries.size());
-        report->skippedLines = outcome.result.skippedLines + outcome.result.incompleteLines;
+        report->skippedLines =
+            outcome.result.skippedLines + outcome.result.incompleteLines + outcome.result.tooLongLines;
         std::sort(report->skippedLines.begin(), report->skippedLines.end());
         if (context.model != nullptr) {
             report->sameAsExisting = countSameHosts(context.model->hosts().entries(), outcome.result.entries);
@@ -250,7 +270,7 @@ std::optional<ImportReport> importHosts(const HostListContext& context) {
                 context.model->appendRows(outcome.result.entries);
             }
         }
-        if (!outcome.result.skippedLines.isEmpty()) {
+        if (!outcome.result.skippedLines.isEmpty() || !outcome.result.tooLongLines.isEmpty()) {
             problem = skippedLinesText(shownPath, outcome.result);
         }
         break;
@@ -267,15 +287,17 @@ QString importReportText(const ImportReport& report) {
     QString skipped = QString::number(report.skippedLines.size());
     if (!report.skippedLines.isEmpty()) {
         QStringList numbers;
-        for (qsizetype line : report.skippedLines.first(qMin<qsizetype>(report.skippedLines.size(), kSkippedLinesNamed))) {
+        for (qsizetype line :
+             report.skippedLines.first(qMin<qsizetype>(report.skippedLines.size(), kSkippedLinesNamed))) {
             numbers << QString::number(line);
         }
         const QString more = report.skippedLines.size() > kSkippedLinesNamed ? QStringLiteral("…") : QString();
-        skipped += QStringLiteral(" 行（第 %1%2 行）").arg(numbers.join(QStringLiteral("、")), more);
+        skipped += QCoreApplication::translate("HostCommands", " 行（第 %1%2 行）")
+                       .arg(numbers.join(QCoreApplication::translate("HostCommands", "、")), more);
     } else {
-        skipped += QStringLiteral(" 行");
+        skipped += QCoreApplication::translate("HostCommands", " 行");
     }
-    return QStringLiteral("导入 %1 个主机，跳过 %2，其中 %3 个与已有主机相同")
+    return QCoreApplication::translate("HostCommands", "导入 %1 个主机，跳过 %2，其中 %3 个与已有主机相同")
         .arg(report.imported)
         .arg(skipped)
         .arg(report.sameAsExisting);

@@ -1,10 +1,12 @@
 #include "hosts/HostFormWindow.h"
 
+#include "hosts/HostFields.h"
 #include "hosts/MonitorTimer.h"
 #include "services/TextRules.h"
 #include "ui/DialogHelpers.h"
 #include "ui/Prompts.h"
 
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -42,11 +44,11 @@ HostFormWindow::HostFormWindow(QWidget* mainWindow, QTimer* monitorTimer, const 
     m_banner->setObjectName(QStringLiteral("图片框1"));
     m_banner->setGeometry(QRect(bannerPos, QSize(368, 88)));
 
-    m_group = new QGroupBox(QStringLiteral("主机设置："), this);
+    m_group = new QGroupBox(QCoreApplication::translate("HostFormWindow", "主机设置："), this);
     m_group->setObjectName(QStringLiteral("分组框1"));
     m_group->setGeometry(0, 104, 376, 136);
 
-    auto* addressLabel = new QLabel(QStringLiteral("服务器IP："), m_group);
+    auto* addressLabel = new QLabel(QCoreApplication::translate("HostFormWindow", "服务器IP："), m_group);
     addressLabel->setObjectName(QStringLiteral("透明标签1"));
     addressLabel->setGeometry(57, 24, 80, 24);
 
@@ -60,7 +62,7 @@ HostFormWindow::HostFormWindow(QWidget* mainWindow, QTimer* monitorTimer, const 
     m_confirmButton->setGeometry(136, 97, 80, 32);
 
     // The user name and password rows sit on the window itself, over the group box.
-    auto* userNameLabel = new QLabel(QStringLiteral("用户名："), this);
+    auto* userNameLabel = new QLabel(QCoreApplication::translate("HostFormWindow", "用户名："), this);
     userNameLabel->setObjectName(QStringLiteral("透明标签2"));
     userNameLabel->setGeometry(56, 152, 80, 24);
 
@@ -69,7 +71,7 @@ HostFormWindow::HostFormWindow(QWidget* mainWindow, QTimer* monitorTimer, const 
     m_userNameEdit->setGeometry(137, userNameTop, 192, 24);
     limitTyping(m_userNameEdit, kFieldLimit);
 
-    auto* passwordLabel = new QLabel(QStringLiteral("密码："), this);
+    auto* passwordLabel = new QLabel(QCoreApplication::translate("HostFormWindow", "密码："), this);
     passwordLabel->setObjectName(QStringLiteral("透明标签3"));
     passwordLabel->setGeometry(57, 177, 80, 24);
 
@@ -103,19 +105,33 @@ void HostFormWindow::confirm() {
     // The monitor is re-armed before the check, so even a refused entry brings the next pass forward.
     rearmMonitor(m_monitorTimer);
     if (!hostFieldsComplete(m_addressEdit->text(), m_userNameEdit->text(), m_passwordEdit->text())) {
-        prompts().messageBox(QStringLiteral("请把主机信息输入完整!"), Prompts::Buttons::Ok);
+        prompts().messageBox(QCoreApplication::translate("HostFormWindow", "请把主机信息输入完整!"),
+                             Prompts::Buttons::Ok);
         return;
     }
     // A line break or a zero character would end a line of the connection file and let the rest of the field
     // add settings of its own; pasted or loaded text can hold them even where typing cannot.
     const std::pair<QString, const QLineEdit*> fields[] = {
-        {QStringLiteral("服务器IP"), m_addressEdit},
-        {QStringLiteral("用户名"), m_userNameEdit},
-        {QStringLiteral("密码"), m_passwordEdit},
+        {QCoreApplication::translate("HostFormWindow", "服务器IP"), m_addressEdit},
+        {QCoreApplication::translate("HostFormWindow", "用户名"), m_userNameEdit},
+        {QCoreApplication::translate("HostFormWindow", "密码"), m_passwordEdit},
     };
     for (const auto& [name, edit] : fields) {
         if (hasLineBreakOrZero(edit->text())) {
-            prompts().messageBox(name + QStringLiteral("中含有换行符或空字符，请删除后再确认。"), Prompts::Buttons::Ok);
+            prompts().messageBox(
+                QCoreApplication::translate("HostFormWindow", "%1中含有换行符或空字符，请删除后再确认。").arg(name),
+                Prompts::Buttons::Ok);
+            return;
+        }
+    }
+    // Pasted text, or a host loaded from an older file, can be far longer than any host needs.
+    for (const auto& [name, edit] : {fields[0], fields[1]}) {
+        if (edit->text().size() > kHostFieldMaxLength) {
+            prompts().messageBox(
+                QCoreApplication::translate("HostFormWindow", "%1超过%2个字符，请删除多余部分后再确认。")
+                    .arg(name)
+                    .arg(kHostFieldMaxLength),
+                Prompts::Buttons::Ok);
             return;
         }
     }

@@ -40,7 +40,7 @@ protected:
     void confirm();
 
     QTimer* m_monitorTimer = nullptr;
-    QString m_status;
+    HostStatus m_status = HostStatus::Unchecked;
     QLabel* m_banner = nullptr;
     QGroupBox* m_group = nullptr;
     QLineEdit* m_addressEdit = nullptr;

@@ -42,6 +42,7 @@ public:
             m_result.entries.clear();
             m_result.skippedLines.clear();
             m_result.incompleteLines.clear();
+            m_result.tooLongLines.clear();
             return false;
         }
         return true;
@@ -58,7 +59,11 @@ public:
         }
         ++m_line;
         if (std::optional<HostEntry> entry = parseImportLine(line)) {
-            m_result.entries.append(std::move(*entry));
+            if (entry->address.size() > kHostFieldMaxLength || entry->userName.size() > kHostFieldMaxLength) {
+                m_result.tooLongLines.append(m_line);
+            } else {
+                m_result.entries.append(std::move(*entry));
+            }
         } else if (!line.isEmpty()) {
             m_result.incompleteLines.append(m_line);
         }
@@ -135,6 +140,7 @@ public:
         if (m_result.cancelled) {
             m_result.entries.clear();
             m_result.skippedLines.clear();
+            m_result.tooLongLines.clear();
             m_result.incompleteLines.clear();
         }
     }
@@ -163,7 +169,7 @@ std::optional<HostEntry> parseImportLine(QStringView line) {
     entry.address = line.first(first).toString();
     entry.userName = line.sliced(first + 1, second - first - 1).toString();
     entry.password = (third < 0 ? line.sliced(second + 1) : line.sliced(second + 1, third - second - 1)).toString();
-    entry.status = QStringLiteral("检测中");
+    entry.status = HostStatus::Checking;
     return entry;
 }
 

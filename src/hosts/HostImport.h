@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/HostEntry.h"
+#include "hosts/HostFields.h"
 #include "services/TextEncoding.h"
 
 #include <QByteArray>
@@ -17,7 +18,7 @@ namespace hostrune {
 constexpr qint64 kImportSizeLimit = qint64(64) * 1024 * 1024;
 
 // One host line: fields address/user name/password; a line with fewer than three pieces (a last empty piece does
-// not count) gives nothing, pieces after the third are ignored, nothing is trimmed. The status is "检测中".
+// not count) gives nothing, pieces after the third are ignored, nothing is trimmed. The host waits for its first check.
 std::optional<HostEntry> parseImportLine(QStringView line);
 // Lines end in CR LF, LF or CR alone (a field cannot hold a line break).
 QList<HostEntry> parseImportText(QStringView text);
@@ -27,6 +28,8 @@ struct ImportResult {
     TextEncoding encoding = TextEncoding::Gb18030; // detectTextEncoding
     // 1-based numbers of the lines whose bytes are not text in the file's encoding or hold a zero; they were skipped.
     QList<qsizetype> skippedLines;
+    // 1-based numbers of the host lines whose address or user name is longer than kHostFieldMaxLength; skipped.
+    QList<qsizetype> tooLongLines;
     // 1-based numbers of the lines that read but hold no host (fewer than three fields); empty lines do not count.
     QList<qsizetype> incompleteLines;
     bool cancelled = false;

@@ -3,21 +3,19 @@
 #include "core/HostStore.h"
 
 #include <QColor>
-
-#include <algorithm>
+#include <QCoreApplication>
 
 namespace hostrune {
 
 namespace {
 
+// The columns kept as text; the status is a value.
 QString* cellText(HostEntry& entry, int column) {
     switch (column) {
     case HostListModel::AddressColumn:
         return &entry.address;
     case HostListModel::UserNameColumn:
         return &entry.userName;
-    case HostListModel::StatusColumn:
-        return &entry.status;
     case HostListModel::PasswordColumn:
         return &entry.password;
     default:
@@ -29,26 +27,47 @@ const QString* cellText(const HostEntry& entry, int column) {
     return cellText(const_cast<HostEntry&>(entry), column);
 }
 
-// Windows colour values are 0x00BBGGRR.
-QColor toQColor(qint32 value) {
-    return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
+// A cell shows at most this many characters: laying out a whole megabyte of text at every repaint would freeze
+// the window. The row keeps its text whole.
+constexpr qsizetype kShownLength = 300;
+
+QString shownText(const QString& text) {
+    if (text.size() <= kShownLength) {
+        return text;
+    }
+    // Never half of a surrogate pair.
+    const qsizetype cut = text.at(kShownLength - 1).isHighSurrogate() ? kShownLength - 1 : kShownLength;
+    return text.left(cut) + QChar(0x2026);
+}
+
+// How the status column draws each status: its text, and its text and background colours where it has its own
+// (invalid colours: the list's own).
+struct StatusLook {
+    const char* text; // source text of the translation
+    QColor foreground;
+    QColor background;
+};
+
+const StatusLook& lookOf(HostStatus status) {
+    static const StatusLook looks[] = {
+        {"", QColor(), QColor()},                                                          // Unchecked
+        {QT_TRANSLATE_NOOP("HostListModel", "检测中"), QColor(), QColor()},                // Checking
+        {QT_TRANSLATE_NOOP("HostListModel", "在线"), QColor(0x00, 0x00, 0xFF), QColor(0xFF, 0xFF, 0xFF)}, // blue on white
+        {QT_TRANSLATE_NOOP("HostListModel", "离线"), QColor(0x00, 0x00, 0x00), QColor(0xFF, 0xFF, 0xFF)}, // black on white
+    };
+    return looks[static_cast<int>(status)];
 }
 
 } // namespace
 
 HostListModel::HostListModel(QObject* parent) : QAbstractTableModel(parent), m_hosts(m_ownRows) {}
 
-HostListModel::HostListModel(HostStore& store, QObject* parent)
-    : QAbstractTableModel(parent), m_hosts(store.hosts()) {
-    m_colours.resize(m_hosts.size());
+HostListModel::HostListModel(HostStore& store, QObject* parent) : QAbstractTableModel(parent), m_hosts(store.hosts()) {
     connect(&store, &HostStore::rowsAboutToBeLoaded, this,
             [this](int first, int last) { beginInsertRows({}, first, last); });
-    connect(&store, &HostStore::rowsLoaded, this, [this] {
-        m_colours.resize(m_hosts.size());
-        endInsertRows();
-    });
+    connect(&store, &HostStore::rowsLoaded, this, [this] { endInsertRows(); });
     // What Remote.db keeps changed: rows came or went, or a cell other than the status got a new text. The status
-    // and the colours are never saved.
+    // is never saved.
     const auto edited = [&store] { store.markModified(); };
     connect(this, &QAbstractItemModel::rowsInserted, &store, edited);
     connect(this, &QAbstractItemModel::rowsRemoved, &store, edited);
@@ -75,22 +94,27 @@ QVariant HostListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= m_hosts.size() || index.column() >= ColumnCount) {
         return {};
     }
+    const HostEntry& entry = m_hosts.at(index.row());
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
+        if (index.column() == StatusColumn) {
+            return statusText(entry.status);
+        }
         // The password stays in the row but never reaches a view, a proxy or anything that reads the model.
         if (index.column() == PasswordColumn) {
             return {};
         }
-        return *cellText(m_hosts.at(index.row()), index.column());
+        return shownText(*cellText(entry, index.column()));
     case Qt::ForegroundRole:
-    case Qt::BackgroundRole:
-        for (const CellColour& colour : m_colours.at(index.row())) {
-            if (colour.column == index.column()) {
-                return toQColor(role == Qt::ForegroundRole ? colour.textColour : colour.backColour);
-            }
+    case Qt::BackgroundRole: {
+        if (index.column() != StatusColumn) {
+            return {};
         }
-        return {};
+        const StatusLook& look = lookOf(entry.status);
+        const QColor& colour = role == Qt::ForegroundRole ? look.foreground : look.background;
+        return colour.isValid() ? QVariant(colour) : QVariant();
+    }
     default:
         return {};
     }
@@ -102,13 +126,13 @@ QVariant HostListModel::headerData(int section, Qt::Orientation orientation, int
     }
     switch (section) {
     case AddressColumn:
-        return QStringLiteral("服务器IP地址");
+        return QCoreApplication::translate("HostListModel", "服务器IP地址");
     case UserNameColumn:
-        return QStringLiteral("用户名");
+        return QCoreApplication::translate("HostListModel", "用户名");
     case StatusColumn:
-        return QStringLiteral("在线状态");
+        return QCoreApplication::translate("HostListModel", "在线状态");
     case PasswordColumn:
-        return QStringLiteral("密码");
+        return QCoreApplication::translate("HostListModel", "密码");
     default:
         return {};
     }
@@ -118,7 +142,6 @@ int HostListModel::appendRow() {
     const int index = m_hosts.size();
     beginInsertRows({}, index, index);
     m_hosts.append(HostEntry());
-    m_colours.append(QList<CellColour>());
     endInsertRows();
     return index;
 }
@@ -130,13 +153,15 @@ void HostListModel::appendRows(const QList<HostEntry>& entries) {
     const int first = m_hosts.size();
     beginInsertRows({}, first, first + static_cast<int>(entries.size()) - 1);
     m_hosts.append(entries);
-    m_colours.resize(m_hosts.size());
     endInsertRows();
 }
 
 QString HostListModel::readCell(int row, int column) const {
     if (!m_hosts.contains(row)) {
         return {};
+    }
+    if (column == StatusColumn) {
+        return statusText(m_hosts.at(row).status);
     }
     const QString* text = cellText(m_hosts.at(row), column);
     return text ? *text : QString();
@@ -154,6 +179,29 @@ void HostListModel::writeCell(int row, int column, const QString& text) {
     *cell = text;
     const QModelIndex changed = index(row, column);
     emit dataChanged(changed, changed, {Qt::DisplayRole, Qt::EditRole});
+}
+
+void HostListModel::setStatus(int row, HostStatus status) {
+    HostEntry* entry = m_hosts.find(row);
+    if (!entry || entry->status == status) {
+        return;
+    }
+    entry->status = status;
+    const QModelIndex changed = index(row, StatusColumn);
+    emit dataChanged(changed, changed, {Qt::DisplayRole, Qt::EditRole, Qt::ForegroundRole, Qt::BackgroundRole});
+}
+
+void HostListModel::setStatusOfRow(quint64 rowId, HostStatus status) {
+    setStatus(m_hosts.rowOf(rowId), status);
+}
+
+HostStatus HostListModel::status(int row) const {
+    return m_hosts.contains(row) ? m_hosts.at(row).status : HostStatus::Unchecked;
+}
+
+QString HostListModel::statusText(HostStatus status) {
+    const char* text = lookOf(status).text;
+    return *text ? QCoreApplication::translate("HostListModel", text) : QString();
 }
 
 HostEntry HostListModel::entry(int row) const {
@@ -177,7 +225,6 @@ void HostListModel::deleteRow(int row) {
     }
     beginRemoveRows({}, row, row);
     m_hosts.remove(row);
-    m_colours.removeAt(row);
     endRemoveRows();
 }
 
@@ -187,66 +234,7 @@ void HostListModel::deleteAll() {
     }
     beginResetModel();
     m_hosts.clear();
-    m_colours.clear();
     endResetModel();
-}
-
-void HostListModel::setCellColour(int row, int column, qint32 textColour, qint32 backColour) {
-    if (!m_hosts.contains(row) || column < 0 || column >= ColumnCount) {
-        return;
-    }
-    QList<CellColour>& colours = m_colours[row];
-    auto it =
-        std::find_if(colours.begin(), colours.end(), [column](const CellColour& c) { return c.column == column; });
-    if (it == colours.end()) {
-        // Kept ordered by column so cellColours() needs no sorting.
-        auto pos =
-            std::find_if(colours.begin(), colours.end(), [column](const CellColour& c) { return c.column > column; });
-        colours.insert(pos, CellColour{0, column, textColour, backColour});
-    } else {
-        it->textColour = textColour;
-        it->backColour = backColour;
-    }
-    const QModelIndex changed = index(row, column);
-    emit dataChanged(changed, changed, {Qt::ForegroundRole, Qt::BackgroundRole});
-}
-
-void HostListModel::clearCellColour(int row, int column) {
-    if (!m_hosts.contains(row)) {
-        return;
-    }
-    QList<CellColour>& colours = m_colours[row];
-    const auto removed = colours.removeIf([column](const CellColour& c) { return c.column == column; });
-    if (removed > 0) {
-        const QModelIndex changed = index(row, column);
-        emit dataChanged(changed, changed, {Qt::ForegroundRole, Qt::BackgroundRole});
-    }
-}
-
-std::optional<CellColour> HostListModel::cellColour(int row, int column) const {
-    if (!m_hosts.contains(row)) {
-        return std::nullopt;
-    }
-    for (const CellColour& colour : m_colours.at(row)) {
-        if (colour.column == column) {
-            CellColour result = colour;
-            result.row = row;
-            return result;
-        }
-    }
-    return std::nullopt;
-}
-
-QList<CellColour> HostListModel::cellColours() const {
-    QList<CellColour> result;
-    for (qsizetype row = 0; row < m_colours.size(); ++row) {
-        for (const CellColour& colour : m_colours.at(row)) {
-            CellColour entry = colour;
-            entry.row = static_cast<qint32>(row);
-            result.append(entry);
-        }
-    }
-    return result;
 }
 
 HostEntry readHostEntry(const HostListModel& model, int row) {

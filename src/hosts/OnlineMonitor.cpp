@@ -1,12 +1,12 @@
 #include "hosts/OnlineMonitor.h"
 
-#include "hosts/CellColours.h"
 #include "hosts/HostListModel.h"
 #include "hosts/MonitorTimer.h"
 #include "services/TextRules.h"
 
-#include <QAbstractItemView>
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QMetaObject>
 #include <QTimer>
 #include <mutex>
@@ -29,10 +29,12 @@ MonitorTarget monitorTarget(const QString& address) {
 }
 
 QString monitorSummary(const MonitorCounts& counts) {
-    QString text =
-        QStringLiteral("在线 %1  离线 %2  未检测 %3").arg(counts.online).arg(counts.offline).arg(counts.unchecked);
+    QString text = QCoreApplication::translate("OnlineMonitor", "在线 %1  离线 %2  未检测 %3")
+                       .arg(counts.online)
+                       .arg(counts.offline)
+                       .arg(counts.unchecked);
     if (counts.running) {
-        text += QStringLiteral("  正在检测…");
+        text += QCoreApplication::translate("OnlineMonitor", "  正在检测…");
     }
     return text;
 }
@@ -44,7 +46,9 @@ struct OnlineMonitor::Pass {
         QString address;
     };
     std::vector<Probe> probes;
+    // The distinct hosts and ports, and for each the probes (rows) that name it.
     std::vector<HostPort> targets;
+    std::vector<std::vector<std::size_t>> probesOfTarget;
     Connector connector;
     ConcurrentConnectOptions options;
     std::atomic<bool> stop{false};
@@ -55,12 +59,13 @@ struct OnlineMonitor::Pass {
     bool finished = false;
 };
 
-OnlineMonitor::OnlineMonitor(HostListModel* model, QAbstractItemView* list, QTimer* timer, QObject* parent)
-    : QObject(parent), m_model(model), m_list(list), m_timer(timer), m_connector(&connectToHosts) {
+OnlineMonitor::OnlineMonitor(HostListModel* model, QTimer* timer, QObject* parent)
+    : QObject(parent), m_model(model), m_timer(timer), m_connector(&connectToHosts) {
     if (m_timer) {
         connect(m_timer, &QTimer::timeout, this, &OnlineMonitor::onMonitorTick);
     }
     if (m_model) {
+        connect(this, &OnlineMonitor::statusFound, m_model, &HostListModel::setStatusOfRow);
         connect(m_model, &QAbstractItemModel::rowsInserted, this, &OnlineMonitor::scheduleCounts);
         connect(m_model, &QAbstractItemModel::rowsRemoved, this, &OnlineMonitor::scheduleCounts);
         connect(m_model, &QAbstractItemModel::modelReset, this, &OnlineMonitor::scheduleCounts);
@@ -88,11 +93,21 @@ bool OnlineMonitor::runMonitorPass() {
     const int rows = m_model->rowCount();
     pass->probes.reserve(rows);
     pass->targets.reserve(rows);
+    // One attempt per distinct host and port: rows that name the same one share its answer, so that a pass never
+    // knocks on one listener many times at once.
+    QHash<QString, std::size_t> targetOf;
     for (int row = 0; row < rows; ++row) {
         const QString address = m_model->readCell(row, HostListModel::AddressColumn);
         const MonitorTarget target = monitorTarget(address);
+        const QString key = target.host + QChar(u'\0') + QString::number(target.port);
+        auto known = targetOf.constFind(key);
+        if (known == targetOf.constEnd()) {
+            known = targetOf.insert(key, pass->targets.size());
+            pass->targets.push_back({target.host, target.port});
+            pass->probesOfTarget.emplace_back();
+        }
+        pass->probesOfTarget[*known].push_back(pass->probes.size());
         pass->probes.push_back({m_model->hosts().idOf(row), address});
-        pass->targets.push_back({target.host, target.port});
     }
     pass->connector = m_connector;
     pass->options = m_options;
@@ -139,7 +154,11 @@ void OnlineMonitor::applyResults() {
     {
         std::lock_guard lock(pass->mutex);
         pass->applyPosted = false;
-        m_applying.insert(m_applying.end(), pass->results.begin(), pass->results.end());
+        for (const auto& [target, connected] : pass->results) {
+            for (const std::size_t probe : pass->probesOfTarget[target]) {
+                m_applying.emplace_back(probe, connected);
+            }
+        }
         pass->results.clear();
         finished = pass->finished;
     }
@@ -159,9 +178,7 @@ void OnlineMonitor::applyResults() {
         if (row < 0 || m_model->readCell(row, HostListModel::AddressColumn) != probe.address) {
             continue;
         }
-        m_model->writeCell(row, HostListModel::StatusColumn, connected ? kOnlineStatus : kOfflineStatus);
-        setCellColour(m_list.data(), m_model.data(), row, HostListModel::StatusColumn,
-                      connected ? kOnlineTextColour : kOfflineTextColour, kStatusBackColour);
+        emit statusFound(probe.rowId, connected ? HostStatus::Online : HostStatus::Offline);
     }
     if (finished) {
         finishPass();
@@ -198,13 +215,17 @@ MonitorCounts OnlineMonitor::counts() const {
     }
     // Read in place: the count runs after every slice of results, over every row.
     for (const HostEntry& entry : m_model->hosts().entries()) {
-        const QString& status = entry.status;
-        if (status == kOnlineStatus) {
+        switch (entry.status) {
+        case HostStatus::Online:
             ++counts.online;
-        } else if (status == kOfflineStatus) {
+            break;
+        case HostStatus::Offline:
             ++counts.offline;
-        } else {
+            break;
+        case HostStatus::Unchecked:
+        case HostStatus::Checking:
             ++counts.unchecked;
+            break;
         }
     }
     return counts;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/HostEntry.h"
 #include "services/Net.h"
 
 #include <QObject>
@@ -12,19 +13,11 @@
 #include <thread>
 #include <vector>
 
-class QAbstractItemView;
 class QTimer;
 
 namespace hostrune {
 
 class HostListModel;
-
-// Status texts and their colours (0x00BBGGRR) in the status column.
-inline const QString kOnlineStatus = QStringLiteral("在线");
-inline const QString kOfflineStatus = QStringLiteral("离线");
-inline constexpr qint32 kOnlineTextColour = 0xFF0000;
-inline constexpr qint32 kOfflineTextColour = 0x000000;
-inline constexpr qint32 kStatusBackColour = 0xFFFFFF;
 
 // Where the monitor knocks for a row's address text: the host before the first ":" and the port after it (3389
 // when there is none, also for a text that ends in ":"); a port text that is no number reads as 0.
@@ -34,8 +27,8 @@ struct MonitorTarget {
 };
 MonitorTarget monitorTarget(const QString& address);
 
-// What the status column shows now: rows online, offline, not checked yet (any other status), and whether a pass
-// is running.
+// What the status column shows now: rows online, offline, not checked yet (unchecked or checking), and whether a
+// pass is running.
 struct MonitorCounts {
     int online = 0;
     int offline = 0;
@@ -46,10 +39,11 @@ struct MonitorCounts {
 QString monitorSummary(const MonitorCounts& counts);
 
 // The online monitor: every tick of its timer starts a pass over all rows unless one is still running. A pass
-// sets the steady period first, then tries every host concurrently on a worker thread and writes "在线" in blue
-// or "离线" in black into each row's status cell as its result comes in. A result is written to the row it was
-// probed for, found again by its row id, so rows added, deleted or sorted meanwhile change nothing; a row that
-// was deleted, or whose address was changed meanwhile, gets nothing from this pass.
+// sets the steady period first, then tries every host concurrently on a worker thread and reports each result as
+// it comes in: the row's id and its status (online or offline), which the model it was given takes. Rows that name
+// the same host and port share one attempt. A result goes
+// to the row it was probed for, found again by its row id, so rows added, deleted or sorted meanwhile change
+// nothing; a row that was deleted, or whose address was changed meanwhile, gets nothing from this pass.
 class OnlineMonitor : public QObject {
     Q_OBJECT
 public:
@@ -58,7 +52,7 @@ public:
         std::function<void(const std::vector<HostPort>& targets, const ConcurrentConnectOptions& options,
                            const std::function<void(std::size_t, bool)>& onResult, const std::atomic<bool>* stop)>;
 
-    OnlineMonitor(HostListModel* model, QAbstractItemView* list, QTimer* timer, QObject* parent = nullptr);
+    OnlineMonitor(HostListModel* model, QTimer* timer, QObject* parent = nullptr);
     // Ends a running pass and waits for its worker.
     ~OnlineMonitor() override;
 
@@ -77,6 +71,8 @@ public:
     MonitorCounts counts() const;
 
 signals:
+    // One result of a pass, on the GUI thread: the row (HostList::idOf) and what its host answered.
+    void statusFound(quint64 rowId, hostrune::HostStatus status);
     void passStarted();
     void passFinished();
     // The counts changed (a result came in, rows came or went, a pass started or ended).
@@ -90,12 +86,11 @@ private:
     void scheduleCounts();
 
     QPointer<HostListModel> m_model;
-    QPointer<QAbstractItemView> m_list;
     QPointer<QTimer> m_timer;
     ConcurrentConnectOptions m_options;
     Connector m_connector;
     std::shared_ptr<Pass> m_pass;
-    std::deque<std::pair<std::size_t, bool>> m_applying; // taken from the worker, not yet written
+    std::deque<std::pair<std::size_t, bool>> m_applying; // (probe, connected) taken from the worker, not yet reported
     std::thread m_worker;
     bool m_shutDown = false;
     bool m_countsScheduled = false;

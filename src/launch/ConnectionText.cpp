@@ -112,7 +112,7 @@ const QString& connectionTemplate() {
     return text;
 }
 
-QString buildConnectionText(const ConnectionSettings& settings) {
+QString buildConnectionText(const ConnectionSettings& settings, const LaunchTarget& target) {
     // The windows and the import refuse line breaks and zeros in a field; this is the last guard, so that no value
     // can end its line and add lines of its own to the file.
     const auto value = [](const QString& text) { return withoutLineBreaksOrZeros(text); };
@@ -128,9 +128,9 @@ QString buildConnectionText(const ConnectionSettings& settings) {
     return replacePairs(first, {{
                                    {u"%宽%"_qs, value(settings.desktopWidth)},
                                    {u"%高%"_qs, value(settings.desktopHeight)},
-                                   {u"%地址%"_qs, value(settings.address + u':' + settings.port)},
-                                   {u"%用户名%"_qs, value(settings.userName)},
-                                   {u"%密码%"_qs, value(settings.passwordBlob)},
+                                   {u"%地址%"_qs, value(target.address + u':' + target.port)},
+                                   {u"%用户名%"_qs, value(target.userName)},
+                                   {u"%密码%"_qs, value(target.passwordBlob)},
                                }});
 }
 

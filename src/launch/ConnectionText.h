@@ -19,7 +19,16 @@ QString replacePairs(const QString& text, const std::array<ReplacePair, 5>& pair
 // The 38-line connection file template, lines joined by "\r\n", no line break at the end.
 const QString& connectionTemplate();
 
-// The template filled from `settings` (its launch target included). No value is checked or escaped.
-QString buildConnectionText(const ConnectionSettings& settings);
+// Where one launch connects: the host and port of its address, the user name and the protected password as hex
+// text. The launch's own values; the settings record never holds them.
+struct LaunchTarget {
+    QString address;
+    QString port;
+    QString userName;
+    QString passwordBlob;
+};
+
+// The template filled from the saved `settings` and the launch `target`. No value is checked or escaped.
+QString buildConnectionText(const ConnectionSettings& settings, const LaunchTarget& target);
 
 } // namespace hostrune

@@ -3,6 +3,7 @@
 #include "services/SystemErrorText.h"
 #include "services/platform/PosixFiles.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -26,7 +27,8 @@ bool makeFolders(const QString& path, QString& error) {
     for (const QString& part : path.split(u'/', Qt::SkipEmptyParts)) {
         made += u'/' + part;
         if (::mkdir(QFile::encodeName(made).constData(), 0700) != 0 && errno != EEXIST) {
-            error = u"无法创建 "_qs + made + u"："_qs + QString::fromStdString(systemErrorText(errno));
+            error = QCoreApplication::translate("FreeRdpLog", "无法创建 %1：%2")
+                        .arg(made, QString::fromStdString(systemErrorText(errno)));
             return false;
         }
     }
@@ -70,7 +72,8 @@ bool FreeRdpLog::open(QString& error) {
     m_path = dir + u'/' + kPrefix + stamp + u'-' + QString::number(::getpid()) + kSuffix;
     m_fd = ::open(QFile::encodeName(m_path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (m_fd < 0) {
-        error = u"无法创建 "_qs + m_path + u"："_qs + QString::fromStdString(systemErrorText(errno));
+        error = QCoreApplication::translate("FreeRdpLog", "无法创建 %1：%2")
+                    .arg(m_path, QString::fromStdString(systemErrorText(errno)));
         return false;
     }
     return true;

@@ -25,8 +25,6 @@ namespace hostrune {
 
 namespace {
 
-QString g_lastLaunchFilePath;
-
 std::uint32_t cycleCounter() {
 #ifdef HOSTRUNE_HAVE_TSC
     return static_cast<std::uint32_t>(__rdtsc());
@@ -79,39 +77,39 @@ QString connectionFileName() {
     return u"SUN_"_qs + randomLetters(4, 2) + randomDigits(4, 2) + u".SUN"_qs;
 }
 
-bool writeConnectionFile(const HostEntry& host, ConnectionSettings& settings, QString& error,
-                         QString* protectionError) {
-    const HostAndPort target = splitAddress(host.address);
-    settings.address = target.host;
-    settings.port = target.port;
-    settings.userName = host.userName;
-    settings.passwordBlob = makePasswordBlob(host.password, protectionError);
-    const QString text = buildConnectionText(settings);
+LaunchTarget launchTargetOf(const HostEntry& host, QString* protectionError) {
+    const HostAndPort split = splitAddress(host.address);
+    return LaunchTarget{split.host, split.port, host.userName, makePasswordBlob(host.password, protectionError)};
+}
+
+bool writeConnectionFile(const HostEntry& host, const ConnectionSettings& settings, LaunchResult& result) {
+    result.target = launchTargetOf(host, &result.protectionError);
+    const QString text = buildConnectionText(settings, result.target);
 
     QString folder;
-    if (!connectionFileFolder(folder, error)) {
+    if (!connectionFileFolder(folder, result.error)) {
         return false;
     }
-    g_lastLaunchFilePath = QDir::toNativeSeparators(folder + connectionFileName());
+    const QString path = QDir::toNativeSeparators(folder + connectionFileName());
     // Noted before writing: a file cut short by a failed write is removed at the end of the run too.
-    noteConnectionFile(g_lastLaunchFilePath);
+    noteConnectionFile(path);
     // A client started on a missing or cut file would only fail later with a less helpful message.
-    return writeOwnerOnlyFile(g_lastLaunchFilePath, encodeGb18030(text), error);
+    if (!writeOwnerOnlyFile(path, encodeGb18030(text), result.error)) {
+        return false;
+    }
+    result.filePath = path;
+    return true;
 }
 
-QString lastLaunchFilePath() {
-    return g_lastLaunchFilePath;
-}
-
-LaunchResult launchSelectedHost(const std::optional<HostEntry>& host, ConnectionSettings& settings,
+LaunchResult launchSelectedHost(const std::optional<HostEntry>& host, const ConnectionSettings& settings,
                                 const std::function<void(const ClientEnd&)>& onClientEnd,
                                 const std::function<void(const ClientProgress&)>& onProgress) {
     LaunchResult result;
     if (!host) {
         result.status = LaunchResult::Status::NoHostChosen;
-    } else if (!writeConnectionFile(*host, settings, result.error, &result.protectionError)) {
+    } else if (!writeConnectionFile(*host, settings, result)) {
         result.status = LaunchResult::Status::FileNotWritten;
-    } else if (!clientStarter().start(ClientLaunch{g_lastLaunchFilePath, settings.connectionMode, onClientEnd, onProgress},
+    } else if (!clientStarter().start(ClientLaunch{result.filePath, settings.connectionMode, onClientEnd, onProgress},
                                       result.error)) {
         result.status = LaunchResult::Status::ClientNotStarted;
     }

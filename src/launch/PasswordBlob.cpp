@@ -2,6 +2,8 @@
 
 #include "launch/BlobHex.h"
 
+#include <QCoreApplication>
+
 namespace hostrune {
 
 namespace {
@@ -63,7 +65,7 @@ QString makePasswordBlob(const QString& password, QString* error) {
 std::optional<QString> passwordFromBlob(const QString& hex, DataProtection& protection, QString& error) {
     // The text is the blob's digit pairs followed by one extra "0".
     if (hex.size() < 3 || hex.size() % 2 == 0) {
-        error = QStringLiteral("密码数据为空或不完整");
+        error = QCoreApplication::translate("PasswordBlob", "密码数据为空或不完整");
         return std::nullopt;
     }
     QByteArray blob;
@@ -72,7 +74,7 @@ std::optional<QString> passwordFromBlob(const QString& hex, DataProtection& prot
         const int high = hexValue(hex.at(i));
         const int low = hexValue(hex.at(i + 1));
         if (high < 0 || low < 0) {
-            error = QStringLiteral("密码数据中有不是十六进制数字的字符");
+            error = QCoreApplication::translate("PasswordBlob", "密码数据中有不是十六进制数字的字符");
             return std::nullopt;
         }
         blob.append(char(high << 4 | low));

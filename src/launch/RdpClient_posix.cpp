@@ -93,12 +93,13 @@ private:
 
 bool SystemClientStarter::start(const ClientLaunch& launch, QString& error) {
     if (!platform::findOnPath(kFreeRdpName)) {
-        error = u"找不到 xfreerdp（FreeRDP 客户端，Debian 软件包 freerdp2-x11）"_qs;
+        error =
+            QCoreApplication::translate("RdpClient", "找不到 xfreerdp（FreeRDP 客户端，Debian 软件包 freerdp2-x11）");
         return false;
     }
     const QString bridge = programDirectory() + u'/' + QLatin1String(kBridgeName);
     if (::access(QFile::encodeName(bridge).constData(), X_OK) != 0) {
-        error = u"找不到 "_qs + bridge;
+        error = QCoreApplication::translate("RdpClient", "找不到 %1").arg(bridge);
         return false;
     }
     std::vector<std::string> args{launch.file.toStdString(), (u'/' + launch.mode).toStdString(), kBridgeRemoveOption};
@@ -106,7 +107,8 @@ bool SystemClientStarter::start(const ClientLaunch& launch, QString& error) {
     if (launch.onEnd || launch.onProgress) {
         args.push_back(kBridgeSessionWaitOption + std::to_string(kSessionWaitSeconds));
         if (::pipe2(report, O_CLOEXEC) != 0 || ::fcntl(report[0], F_SETFL, O_NONBLOCK) != 0) {
-            error = u"无法创建管道："_qs + QString::fromStdString(systemErrorText(errno));
+            error = QCoreApplication::translate("RdpClient", "无法创建管道：%1")
+                        .arg(QString::fromStdString(systemErrorText(errno)));
             return false;
         }
         args.push_back(kBridgeReportOption + std::to_string(report[1]));

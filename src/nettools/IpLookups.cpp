@@ -8,12 +8,10 @@
 #include "services/Paths.h"
 #include "services/TextRules.h"
 
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QPushButton>
-#include <QScrollBar>
+#include <QCoreApplication>
 #include <QSettings>
-#include <QTextCursor>
+
+#include <algorithm>
 
 namespace hostrune {
 
@@ -33,8 +31,9 @@ bool writeLookupHosts(const LookupHosts& hosts, QString& error) {
     settings.setValue(QStringLiteral("lookup/publicIpHost"), hosts.publicIpHost.trimmed());
     settings.sync();
     if (settings.status() != QSettings::NoError) {
-        error = settings.status() == QSettings::AccessError ? QStringLiteral("没有写入权限或文件夹不存在")
-                                                             : QStringLiteral("文件格式有误");
+        error = settings.status() == QSettings::AccessError
+                    ? QCoreApplication::translate("IpLookups", "没有写入权限或文件夹不存在")
+                    : QCoreApplication::translate("IpLookups", "文件格式有误");
         return false;
     }
     return true;
@@ -76,25 +75,25 @@ namespace {
 QString noAddressReason(const HttpOutcome& outcome, const QString& host) {
     switch (outcome.failure) {
     case HttpOutcome::Failure::TimedOut:
-        return QStringLiteral("原因：连接查询服务 %1 超时").arg(host);
+        return QCoreApplication::translate("IpLookups", "原因：连接查询服务 %1 超时").arg(host);
     case HttpOutcome::Failure::Refused:
-        return QStringLiteral("原因：查询服务 %1 拒绝连接").arg(host);
+        return QCoreApplication::translate("IpLookups", "原因：查询服务 %1 拒绝连接").arg(host);
     case HttpOutcome::Failure::HostNotFound:
-        return QStringLiteral("原因：找不到查询服务 %1").arg(host);
+        return QCoreApplication::translate("IpLookups", "原因：找不到查询服务 %1").arg(host);
     case HttpOutcome::Failure::Unreachable:
-        return QStringLiteral("原因：无法连接到查询服务 %1").arg(host);
+        return QCoreApplication::translate("IpLookups", "原因：无法连接到查询服务 %1").arg(host);
     case HttpOutcome::Failure::Other:
-        return QStringLiteral("原因：向查询服务 %1 的请求失败").arg(host);
+        return QCoreApplication::translate("IpLookups", "原因：向查询服务 %1 的请求失败").arg(host);
     case HttpOutcome::Failure::None:
         break;
     }
     if (outcome.status == 404) {
-        return QStringLiteral("原因：查询服务 %1 上没有这个页面（HTTP 404）").arg(host);
+        return QCoreApplication::translate("IpLookups", "原因：查询服务 %1 上没有这个页面（HTTP 404）").arg(host);
     }
     if (outcome.status >= 400) {
-        return QStringLiteral("原因：查询服务 %1 答复 HTTP %2").arg(host).arg(outcome.status);
+        return QCoreApplication::translate("IpLookups", "原因：查询服务 %1 答复 HTTP %2").arg(host).arg(outcome.status);
     }
-    return QStringLiteral("原因：查询服务 %1 的答复中没有地址").arg(host);
+    return QCoreApplication::translate("IpLookups", "原因：查询服务 %1 的答复中没有地址").arg(host);
 }
 
 const QString kLineEnd = QStringLiteral("\r\n");
@@ -102,13 +101,14 @@ const QString kLineEnd = QStringLiteral("\r\n");
 } // namespace
 
 QString domainLookupAnswer(const QString& typed, const LookupHosts& hosts) {
-    const QString line = QStringLiteral("查询到的域名IP为:");
+    const QString line = QCoreApplication::translate("IpLookups", "查询到的域名IP为:");
     if (hosts.domainHost.isEmpty()) {
         const QString address = firstIpv4Address(typed);
         return line + address + kLineEnd +
                (address.isEmpty()
-                    ? QStringLiteral("原因：本机的域名解析找不到“%1”（未设置域名查询服务）").arg(typed)
-                    : QStringLiteral("（未设置域名查询服务，以上地址来自本机的域名解析）")) +
+                    ? QCoreApplication::translate("IpLookups", "原因：本机的域名解析找不到“%1”（未设置域名查询服务）")
+                          .arg(typed)
+                    : QCoreApplication::translate("IpLookups", "（未设置域名查询服务，以上地址来自本机的域名解析）")) +
                kLineEnd;
     }
     const QString address = domainIpFromPage(pageText(fetchPage(domainLookupUrl(hosts.domainHost, typed))));
@@ -118,16 +118,19 @@ QString domainLookupAnswer(const QString& typed, const LookupHosts& hosts) {
 }
 
 QString publicIpBoxAnswer(const LookupHosts& hosts) {
-    return QStringLiteral("公网IP:") + (hosts.publicIpHost.isEmpty() ? QString() : queryPublicIp(hosts.publicIpHost));
+    return QCoreApplication::translate("IpLookups", "公网IP:") +
+           (hosts.publicIpHost.isEmpty() ? QString() : queryPublicIp(hosts.publicIpHost));
 }
 
 QString publicIpPaneAnswer(const LookupHosts& hosts) {
     if (hosts.publicIpHost.isEmpty()) {
-        return QStringLiteral("未设置公网IP查询服务：请在菜单“连接参数”→“查询服务设置…”中填写。") + kLineEnd;
+        return QCoreApplication::translate("IpLookups",
+                                           "未设置公网IP查询服务：请在菜单“连接参数”→“查询服务设置…”中填写。") +
+               kLineEnd;
     }
     HttpOutcome outcome;
     const QString address = queryPublicIp(hosts.publicIpHost, &outcome);
-    return QStringLiteral("查询到的公网IP为:") + address + kLineEnd +
+    return QCoreApplication::translate("IpLookups", "查询到的公网IP为:") + address + kLineEnd +
            (address.isEmpty() ? noAddressReason(outcome, hosts.publicIpHost) + kLineEnd : QString());
 }
 
@@ -135,12 +138,21 @@ QString queryPublicIp() {
     return queryPublicIp(readLookupHosts().publicIpHost);
 }
 
-IpLookups::IpLookups(QLineEdit* domainEdit, QPushButton* domainButton, QLineEdit* publicIpEdit,
-                     QPushButton* publicIpButton, QPlainTextEdit* output, QObject* parent)
-    : QObject(parent), m_domainEdit(domainEdit), m_publicIpEdit(publicIpEdit), m_output(output) {
-    connect(domainButton, &QPushButton::clicked, this, &IpLookups::lookupDomainIp);
-    connect(publicIpButton, &QPushButton::clicked, this, &IpLookups::showPublicIp);
+const QList<LookupServiceEntry>& lookupServices() {
+    static const QList<LookupServiceEntry> services = {
+        {LookupService::DomainIp,
+         {{LookupOutput::Pane, [](const QString& typed, const LookupHosts& hosts) {
+               return domainLookupAnswer(typed, hosts);
+           }}}},
+        // The box and the pane each get an answer of their own.
+        {LookupService::PublicIp,
+         {{LookupOutput::Box, [](const QString&, const LookupHosts& hosts) { return publicIpBoxAnswer(hosts); }},
+          {LookupOutput::Pane, [](const QString&, const LookupHosts& hosts) { return publicIpPaneAnswer(hosts); }}}},
+    };
+    return services;
 }
+
+IpLookups::IpLookups(QObject* parent) : QObject(parent) {}
 
 IpLookups::~IpLookups() {
     if (m_abort) {
@@ -166,41 +178,30 @@ void IpLookups::abandon() {
     startLookup();
 }
 
-void IpLookups::showIfCurrent(quint64 number, std::function<void()> show) {
-    QMetaObject::invokeMethod(
-        this,
-        [this, number, show = std::move(show)] {
-            if (number == m_current) {
-                show();
-            }
-        },
-        Qt::QueuedConnection);
-}
-
-void IpLookups::lookupDomainIp() {
+void IpLookups::start(LookupService service, const QString& typed) {
+    const auto entry = std::find_if(lookupServices().cbegin(), lookupServices().cend(),
+                                    [service](const LookupServiceEntry& e) { return e.service == service; });
+    if (entry == lookupServices().cend()) {
+        return;
+    }
     const std::shared_ptr<std::atomic_bool> abort = startLookup();
     const quint64 number = m_current;
-    m_output->setPlainText(QString());
+    emit started(service);
     const LookupHosts hosts = readLookupHosts();
-    m_workers.start([this, abort, number, hosts, typed = m_domainEdit->text()] {
+    m_workers.start([this, abort, number, service, typed, hosts, steps = entry->steps] {
         const HttpAbortScope scope(abort.get());
-        const QString answer = domainLookupAnswer(typed, hosts);
-        showIfCurrent(number, [this, answer] { appendToPane(m_output, answer); });
-    });
-}
-
-void IpLookups::showPublicIp() {
-    const std::shared_ptr<std::atomic_bool> abort = startLookup();
-    const quint64 number = m_current;
-    m_output->setPlainText(QString());
-    const LookupHosts hosts = readLookupHosts();
-    m_workers.start([this, abort, number, hosts] {
-        const HttpAbortScope scope(abort.get());
-        // The box and the pane each get an answer of their own.
-        const QString first = publicIpBoxAnswer(hosts);
-        showIfCurrent(number, [this, first] { m_publicIpEdit->setText(first); });
-        const QString second = publicIpPaneAnswer(hosts);
-        showIfCurrent(number, [this, second] { appendToPane(m_output, second); });
+        for (const LookupStep& step : steps) {
+            const QString text = step.answer(typed, hosts);
+            // Shown only while this look-up is still the current one.
+            QMetaObject::invokeMethod(
+                this,
+                [this, number, service, output = step.output, text] {
+                    if (number == m_current) {
+                        emit answered(service, output, text);
+                    }
+                },
+                Qt::QueuedConnection);
+        }
     });
 }
 

@@ -1,18 +1,13 @@
 #pragma once
 
 #include "nettools/HttpRequest.h"
-#include "nettools/OutputPane.h"
 
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QThreadPool>
 #include <atomic>
-#include <functional>
 #include <memory>
-
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
 
 namespace hostrune {
 
@@ -48,32 +43,52 @@ QString domainLookupAnswer(const QString& typed, const LookupHosts& hosts);
 QString publicIpBoxAnswer(const LookupHosts& hosts);
 QString publicIpPaneAnswer(const LookupHosts& hosts);
 
-// The click handlers of the two lookup buttons. The requests run on worker threads, so the window keeps
-// answering; the answers are shown on the GUI thread. A click while a lookup runs starts afresh: the lookup
-// in progress is abandoned and none of its answers reach the box or the pane.
+// The look-up services, each one button of the window: what it shows, in order. Every step asks its pages anew.
+enum class LookupService { DomainIp, PublicIp };
+// Where an answer goes: the service's own box, or the output pane (after the pane was cleared for the look-up).
+enum class LookupOutput { Box, Pane };
+
+struct LookupStep {
+    LookupOutput output;
+    // The worded answer for what was typed into the service's box, worked out on a worker thread.
+    QString (*answer)(const QString& typed, const LookupHosts& hosts);
+};
+
+struct LookupServiceEntry {
+    LookupService service;
+    QList<LookupStep> steps;
+};
+
+// Every service, in the order of the window's buttons.
+const QList<LookupServiceEntry>& lookupServices();
+
+// Runs the look-ups on worker threads, so the window keeps answering, and hands their answers back on the GUI
+// thread; the window shows them. A start while a look-up runs starts afresh: the look-up in progress is abandoned
+// and none of its answers arrive.
 class IpLookups : public QObject {
+    Q_OBJECT
 public:
-    IpLookups(QLineEdit* domainEdit, QPushButton* domainButton, QLineEdit* publicIpEdit, QPushButton* publicIpButton,
-              QPlainTextEdit* output, QObject* parent = nullptr);
-    // Abandons a lookup in progress and waits for its worker, which stops within about a second.
+    explicit IpLookups(QObject* parent = nullptr);
+    // Abandons a look-up in progress and waits for its worker, which stops within about a second.
     ~IpLookups() override;
 
-    void lookupDomainIp();
-    void showPublicIp();
+    // The button of `service` was clicked with `typed` in its box.
+    void start(hostrune::LookupService service, const QString& typed);
     // Waits until no worker runs; answers still queued for the GUI thread arrive with its next events.
     void waitUntilIdle();
-    // Drops the lookup in progress, for another tool that is about to take the output pane.
+    // Drops the look-up in progress, for another tool that is about to take the output pane.
     void abandon();
+
+signals:
+    // A look-up began: its answers are the pane's only content.
+    void started(hostrune::LookupService service);
+    // One answer of the look-up in progress.
+    void answered(hostrune::LookupService service, hostrune::LookupOutput output, const QString& text);
 
 private:
     // Abandons the lookup in progress; returns the flag and number of the new one.
     std::shared_ptr<std::atomic_bool> startLookup();
-    // Runs `show` on the GUI thread unless lookup `number` has been abandoned meanwhile.
-    void showIfCurrent(quint64 number, std::function<void()> show);
 
-    QLineEdit* m_domainEdit;
-    QLineEdit* m_publicIpEdit;
-    QPlainTextEdit* m_output;
     quint64 m_current = 0;
     std::shared_ptr<std::atomic_bool> m_abort;
     QThreadPool m_workers;

@@ -7,16 +7,18 @@
 #include <chrono>
 #include <thread>
 
+#include <QCoreApplication>
+
 namespace hostrune {
 
 QString pingLine(const QString& host, int replyMs, bool last) {
-    return QStringLiteral("Ping：") + host + QStringLiteral("---回复时间：") + numberToText(replyMs) +
-           (last ? QStringLiteral("ms\r\n\r\n") : QStringLiteral("ms\r\n"));
+    return QCoreApplication::translate("PingTest", "Ping：%1---回复时间：%2ms").arg(host, numberToText(replyMs)) +
+           (last ? QStringLiteral("\r\n\r\n") : QStringLiteral("\r\n"));
 }
 
 QString pingSummary(const QString& host, int sum) {
-    return QStringLiteral("10次Ping：") + host + QStringLiteral("-平均：") + numberToText(sum / 10.0) +
-           QStringLiteral("ms\r\n");
+    return QCoreApplication::translate("PingTest", "10次Ping：%1-平均：%2ms").arg(host, numberToText(sum / 10.0)) +
+           QStringLiteral("\r\n");
 }
 
 void startPingTest(ToolRun& run, const QString& host, Pinger pinger) {

@@ -4,6 +4,8 @@
 #include "nettools/ToolRun.h"
 #include "services/Net.h"
 
+#include <QCoreApplication>
+
 namespace hostrune {
 
 ProbeTarget probeTarget(const QString& boxText) {
@@ -12,13 +14,15 @@ ProbeTarget probeTarget(const QString& boxText) {
 }
 
 QString probeHeader(const ProbeTarget& target) {
-    return QStringLiteral("IP:") + target.host + QStringLiteral("，端口:") + target.port +
-           QStringLiteral("检测中:\r\n\r\n");
+    return QCoreApplication::translate("PortProbe", "IP:%1，端口:%2检测中:").arg(target.host, target.port) +
+           QStringLiteral("\r\n\r\n");
 }
 
 QString probeLine(const ProbeTarget& target, bool open) {
-    return QStringLiteral("IP:") + target.host + QStringLiteral("，端口:") + target.port +
-           (open ? QStringLiteral("开放的\r\n") : QStringLiteral("关闭的\r\n"));
+    return (open ? QCoreApplication::translate("PortProbe", "IP:%1，端口:%2开放的")
+                 : QCoreApplication::translate("PortProbe", "IP:%1，端口:%2关闭的"))
+               .arg(target.host, target.port) +
+           QStringLiteral("\r\n");
 }
 
 void startPortProbe(ToolRun& run, const ProbeTarget& target, ProbeConnector connector) {

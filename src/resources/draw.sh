@@ -5,8 +5,11 @@ im=/usr/bin/convert
 latin=DejaVu-Sans-Bold
 cjk=/usr/share/fonts/truetype/wqy/wqy-microhei.ttc
 
-# Banner 395x122: a calm blue gradient, a monitor with a small rack of servers, the name and a tagline.
-$im -size 122x395 gradient:'#2f80c8'-'#173a63' -rotate 90 \
+# Banner 395x122: a calm blue gradient, a monitor with a small rack of servers, the name and a tagline (Chinese in
+# banner.png, English in banner_en.png).
+banner() {
+    local font=$1 tagline=$2 out=$3
+    $im -size 122x395 gradient:'#2f80c8'-'#173a63' -rotate 90 \
     \( -size 395x122 xc:none -fill 'rgba(255,255,255,0.06)' \
        -draw "circle 340,-20 340,110" -draw "circle 380,140 380,70" \) -composite \
     -fill 'rgba(0,0,0,0.18)' -draw "roundrectangle 26,26 104,86 6,6" \
@@ -21,8 +24,11 @@ $im -size 122x395 gradient:'#2f80c8'-'#173a63' -rotate 90 \
     -font $latin -pointsize 38 -fill 'rgba(0,0,0,0.25)' -annotate +125+64 'Hostrune' \
     -fill white -annotate +123+62 'Hostrune' \
     -fill '#57b6ff' -draw "rectangle 125,73 300,75" \
-    -font $cjk -pointsize 15 -fill '#dcebf8' -annotate +125+98 '远程桌面主机管理' \
-    -depth 8 -strip -define png:color-type=2 banner.png
+    -font "$font" -pointsize 15 -fill '#dcebf8' -annotate +125+98 "$tagline" \
+    -depth 8 -strip -define png:color-type=2 "$out"
+}
+banner "$cjk" '远程桌面主机管理' banner.png
+banner DejaVu-Sans 'Remote Desktop host manager' banner_en.png
 
 # Tray icon: a rounded blue tile with a white monitor, drawn large and scaled to every size.
 $im -size 256x256 gradient:'#3a93dd'-'#1b4c82' \

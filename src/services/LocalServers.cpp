@@ -3,6 +3,8 @@
 #include "services/Paths.h"
 #include "services/platform/FilePlatform.h"
 
+#include <QCoreApplication>
+
 namespace hostrune {
 
 QString privateLocalServerName(const QString& name, QString& error) {
@@ -30,12 +32,12 @@ bool peerIsThisUser(qintptr descriptor, QString& error) {
     case platform::Peer::ThisUser:
         return true;
     case platform::Peer::OtherUser:
-        error = QStringLiteral("另一端的程序属于其他用户（用户号 %1）").arg(uid);
+        error = QCoreApplication::translate("LocalServers", "另一端的程序属于其他用户（用户号 %1）").arg(uid);
         return false;
     case platform::Peer::Unknown:
         break;
     }
-    error = QStringLiteral("无法确认另一端的程序属于哪个用户");
+    error = QCoreApplication::translate("LocalServers", "无法确认另一端的程序属于哪个用户");
     return false;
 }
 

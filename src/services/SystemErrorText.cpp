@@ -1,58 +1,62 @@
 #include "services/SystemErrorText.h"
 
+#include "services/platform/PlatformText.h"
+
 #include <cerrno>
 
 namespace hostrune {
+
+using platform::platformText;
 
 std::string systemErrorText(int errnoValue) {
     switch (errnoValue) {
     case EACCES:
     case EPERM:
-        return "没有权限";
+        return platformText(QT_TRANSLATE_NOOP("PlatformText", "没有权限"));
     case ENOSPC:
-        return "磁盘空间已满";
+        return platformText(QT_TRANSLATE_NOOP("PlatformText", "磁盘空间已满"));
 #ifdef EDQUOT
     case EDQUOT:
-        return "超出了磁盘配额";
+        return platformText(QT_TRANSLATE_NOOP("PlatformText", "超出了磁盘配额"));
 #endif
     case ENOENT:
-        return "文件或文件夹不存在";
+        return platformText(QT_TRANSLATE_NOOP("PlatformText", "文件或文件夹不存在"));
     case EROFS:
-        return "文件系统是只读的";
+        return platformText(QT_TRANSLATE_NOOP("PlatformText", "文件系统是只读的"));
     case EEXIST:
-        return "已有同名的文件";
+        return platformText(QT_TRANSLATE_NOOP("PlatformText", "已有同名的文件"));
     case ENOTDIR:
-        return "路径中的一项不是文件夹";
+        return platformText(QT_TRANSLATE_NOOP("PlatformText", "路径中的一项不是文件夹"));
     case EISDIR:
-        return "这是一个文件夹";
+        return platformText(QT_TRANSLATE_NOOP("PlatformText", "这是一个文件夹"));
 #ifdef ELOOP
     case ELOOP:
-        return "路径中的链接太多或不允许是链接";
+        return platformText(QT_TRANSLATE_NOOP("PlatformText", "路径中的链接太多或不允许是链接"));
 #endif
     case ENAMETOOLONG:
-        return "路径太长";
+        return platformText(QT_TRANSLATE_NOOP("PlatformText", "路径太长"));
     case EMFILE:
     case ENFILE:
-        return "打开的文件太多";
+        return platformText(QT_TRANSLATE_NOOP("PlatformText", "打开的文件太多"));
     case ENOMEM:
-        return "内存不足";
+        return platformText(QT_TRANSLATE_NOOP("PlatformText", "内存不足"));
     case EIO:
-        return "读写设备出错";
+        return platformText(QT_TRANSLATE_NOOP("PlatformText", "读写设备出错"));
     case EBUSY:
 #ifdef ETXTBSY
     case ETXTBSY:
 #endif
-        return "文件正在被使用";
+        return platformText(QT_TRANSLATE_NOOP("PlatformText", "文件正在被使用"));
     case EAGAIN:
-        return "资源暂时不可用";
+        return platformText(QT_TRANSLATE_NOOP("PlatformText", "资源暂时不可用"));
     case ENOEXEC:
-        return "不是可以运行的程序";
+        return platformText(QT_TRANSLATE_NOOP("PlatformText", "不是可以运行的程序"));
     case EXDEV:
-        return "不能跨磁盘移动";
+        return platformText(QT_TRANSLATE_NOOP("PlatformText", "不能跨磁盘移动"));
     case EINVAL:
-        return "参数无效";
+        return platformText(QT_TRANSLATE_NOOP("PlatformText", "参数无效"));
     default:
-        return "系统错误（错误号 " + std::to_string(errnoValue) + "）";
+        return platformText(QT_TRANSLATE_NOOP("PlatformText", "系统错误（错误号 %1）"), {std::to_string(errnoValue)});
     }
 }
 

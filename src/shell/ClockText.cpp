@@ -1,19 +1,21 @@
 #include "shell/ClockText.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 
 namespace hostrune {
 
 QString clockText(const QDateTime& time) {
-    const QDate date = time.date();
+    // The parts are QDateTime formats (yyyy, M, d, H, m, s; other characters stand as they are), so that each
+    // language writes the date and time in its own way.
     const QTime clock = time.time();
-    QString text = QStringLiteral("%1年%2月%3日").arg(date.year()).arg(date.month()).arg(date.day());
+    QString text = time.toString(QCoreApplication::translate("ClockText", "yyyy年M月d日"));
     if (clock.second() != 0) {
-        text += QStringLiteral("%1时%2分%3秒").arg(clock.hour()).arg(clock.minute()).arg(clock.second());
+        text += time.toString(QCoreApplication::translate("ClockText", "H时m分s秒"));
     } else if (clock.minute() != 0) {
-        text += QStringLiteral("%1时%2分").arg(clock.hour()).arg(clock.minute());
+        text += time.toString(QCoreApplication::translate("ClockText", "H时m分"));
     } else if (clock.hour() != 0) {
-        text += QStringLiteral("%1时").arg(clock.hour());
+        text += time.toString(QCoreApplication::translate("ClockText", "H时"));
     }
     return text;
 }

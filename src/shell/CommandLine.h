@@ -1,6 +1,9 @@
 #pragma once
 
+#include "shell/Language.h"
+
 #include <QString>
+#include <optional>
 
 namespace hostrune {
 
@@ -11,6 +14,7 @@ struct CommandLineRequest {
     Kind kind = Kind::StartWindow;
     QString address; // Connect: the stored host's address
     QString error;   // Invalid: what is wrong, for the terminal
+    std::optional<Language> language; // --lang zh|en, beside any of the others
 };
 CommandLineRequest readCommandLine(int argc, const char* const* argv);
 

@@ -4,10 +4,10 @@
 
 namespace hostrune {
 
-// The texts of the menu "使用方法", shown as they stand.
-extern const QString kHostHelpText;
-extern const QString kImportHelpText;
-extern const QString kAboutText;
+// The texts of the menu "使用方法", shown as they stand (in the language of the run).
+QString hostHelpText();
+QString importHelpText();
+QString aboutText();
 
 // Handlers of the menu "使用方法": each shows its text in a message box.
 void showHostHelp();

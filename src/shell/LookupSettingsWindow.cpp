@@ -5,6 +5,7 @@
 #include "ui/DialogHelpers.h"
 #include "ui/Prompts.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -38,27 +39,30 @@ bool isServiceText(const QString& text) {
 LookupSettingsWindow::LookupSettingsWindow(QWidget* mainWindow) : QDialog(mainWindow) {
     adjustSkinAero(this);
     setObjectName(QStringLiteral("LookupSettingsWindow"));
-    setWindowTitle(QStringLiteral("查询服务设置"));
+    setWindowTitle(QCoreApplication::translate("LookupSettingsWindow", "查询服务设置"));
     setFixedSize(380, 176);
     setModal(true);
 
     const LookupHosts hosts = readLookupHosts();
-    m_domainEdit = addRow(this, "域名查询服务_编辑框", QStringLiteral("域名查询服务："), 12);
+    m_domainEdit =
+        addRow(this, "域名查询服务_编辑框", QCoreApplication::translate("LookupSettingsWindow", "域名查询服务："), 12);
     m_domainEdit->setText(hosts.domainHost);
-    m_publicIpEdit = addRow(this, "公网IP查询服务_编辑框", QStringLiteral("公网IP查询服务："), 44);
+    m_publicIpEdit = addRow(this, "公网IP查询服务_编辑框",
+                            QCoreApplication::translate("LookupSettingsWindow", "公网IP查询服务："), 44);
     m_publicIpEdit->setText(hosts.publicIpHost);
-    auto* hint = new QLabel(QStringLiteral("填写服务的主机名，可带端口（如 ip.example.com:8080）。\n"
-                                           "域名查询留空时使用本机的域名解析；公网IP查询留空则不查询。"),
+    auto* hint = new QLabel(QCoreApplication::translate("LookupSettingsWindow",
+                                                        "填写服务的主机名，可带端口（如 ip.example.com:8080）。\n"
+                                                        "域名查询留空时使用本机的域名解析；公网IP查询留空则不查询。"),
                             this);
     hint->setObjectName(QStringLiteral("说明_标签"));
     hint->setGeometry(12, 76, 356, 44);
     hint->setWordWrap(true);
 
-    auto* save = new QPushButton(QStringLiteral("保存"), this);
+    auto* save = new QPushButton(QCoreApplication::translate("LookupSettingsWindow", "保存"), this);
     save->setObjectName(QStringLiteral("保存_按钮"));
     save->setGeometry(200, 132, 80, 28);
     save->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("取消"), this);
+    auto* cancel = new QPushButton(QCoreApplication::translate("LookupSettingsWindow", "取消"), this);
     cancel->setObjectName(QStringLiteral("取消_按钮"));
     cancel->setGeometry(288, 132, 80, 28);
     connect(save, &QPushButton::clicked, this, &LookupSettingsWindow::onSave);
@@ -70,14 +74,17 @@ void LookupSettingsWindow::onSave() {
     const LookupHosts hosts{m_domainEdit->text().trimmed(), m_publicIpEdit->text().trimmed()};
     for (const QString& host : {hosts.domainHost, hosts.publicIpHost}) {
         if (!isServiceText(host)) {
-            prompts().messageBox(QStringLiteral("“%1”不是服务地址：只填主机名，可带“:端口”，不要空格或“/”。").arg(host),
-                                 Prompts::Buttons::Ok);
+            prompts().messageBox(
+                QCoreApplication::translate("LookupSettingsWindow",
+                                            "“%1”不是服务地址：只填主机名，可带“:端口”，不要空格或“/”。")
+                    .arg(host),
+                Prompts::Buttons::Ok);
             return;
         }
     }
     QString error;
     if (!writeLookupHosts(hosts, error)) {
-        prompts().messageBox(QStringLiteral("无法保存查询服务设置到“%1”：%2")
+        prompts().messageBox(QCoreApplication::translate("LookupSettingsWindow", "无法保存查询服务设置到“%1”：%2")
                                  .arg(QDir::toNativeSeparators(lookupSettingsPath()), error),
                              Prompts::Buttons::Ok);
         return;

@@ -10,6 +10,7 @@
 #include "launch/ConnectionFiles.h"
 #include "launch/Launch.h"
 #include "nettools/IpLookups.h"
+#include "nettools/OutputPane.h"
 #include "nettools/PingTest.h"
 #include "nettools/PortProbe.h"
 #include "nettools/ToolRun.h"
@@ -32,6 +33,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QCursor>
 #include <QDialog>
 #include <QGroupBox>
@@ -79,20 +81,28 @@ QGroupBox* addToolGroup(AnchorLayout* layout, const char* name, const QString& c
     return group;
 }
 
-// The caption with its accelerator letter, "主机管理(&H)"; the object keeps the plain caption as its name.
+// The caption with its accelerator letter, "主机管理(&H)".
 QString withAccelerator(const QString& caption, char letter) {
     return caption + QStringLiteral("(&") + QLatin1Char(letter) + u')';
 }
 
-QAction* addCommand(QMenu* menu, const QString& caption, char letter) {
-    QAction* action = menu->addAction(withAccelerator(caption, letter));
-    action->setObjectName(caption);
+// The translated caption; a translation brings its own accelerator letters, or none, while the Chinese caption gets
+// its letter in brackets.
+QString menuCaption(const char* caption, char letter) {
+    const QString translated = QCoreApplication::translate("MainWindow", caption);
+    return translated == QString::fromUtf8(caption) ? withAccelerator(translated, letter) : translated;
+}
+
+// The Chinese caption is the command's object name in every language.
+QAction* addCommand(QMenu* menu, const char* caption, char letter) {
+    QAction* action = menu->addAction(menuCaption(caption, letter));
+    action->setObjectName(QString::fromUtf8(caption));
     return action;
 }
 
-QMenu* addMenu(QMenuBar* bar, const QString& caption, char letter) {
-    QMenu* menu = bar->addMenu(withAccelerator(caption, letter));
-    menu->setObjectName(caption);
+QMenu* addMenu(QMenuBar* bar, const char* caption, char letter) {
+    QMenu* menu = bar->addMenu(menuCaption(caption, letter));
+    menu->setObjectName(QString::fromUtf8(caption));
     return menu;
 }
 
@@ -149,16 +159,18 @@ void MainWindow::createControls() {
     m_hostList->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_hostList, &QWidget::customContextMenuRequested, this, &MainWindow::onHostContextMenu);
 
-    addToolGroup(layout, "分组框1", QStringLiteral("Ping测试"), 8, m_pingEdit, "Ping_编辑框", m_pingButton, "Ping_按钮",
-                 QStringLiteral("Ping"), 224);
-    addToolGroup(layout, "分组框2", QStringLiteral("Telnet测试"), 72, m_telnetEdit, "Telnet_编辑框", m_telnetButton,
-                 "Telnet_按钮", QStringLiteral("Telnet"), 224);
-    addToolGroup(layout, "分组框3", QStringLiteral("网址定位Ip"), 136, m_domainEdit, "域名IP_编辑框", m_domainButton,
-                 "查询网站IP_按钮", QStringLiteral("查询"), 224);
-    addToolGroup(layout, "分组框5", QStringLiteral("本机公网Ip"), 200, m_publicIpEdit, "公网IP_编辑框",
-                 m_publicIpButton, "查询公网IP_按钮", QStringLiteral("查询"), 226);
+    addToolGroup(layout, "分组框1", QCoreApplication::translate("MainWindow", "Ping测试"), 8, m_pingEdit, "Ping_编辑框",
+                 m_pingButton, "Ping_按钮", QStringLiteral("Ping"), 224);
+    addToolGroup(layout, "分组框2", QCoreApplication::translate("MainWindow", "Telnet测试"), 72, m_telnetEdit,
+                 "Telnet_编辑框", m_telnetButton, "Telnet_按钮", QStringLiteral("Telnet"), 224);
+    addToolGroup(layout, "分组框3", QCoreApplication::translate("MainWindow", "网址定位Ip"), 136, m_domainEdit,
+                 "域名IP_编辑框", m_domainButton, "查询网站IP_按钮", QCoreApplication::translate("MainWindow", "查询"),
+                 224);
+    addToolGroup(layout, "分组框5", QCoreApplication::translate("MainWindow", "本机公网Ip"), 200, m_publicIpEdit,
+                 "公网IP_编辑框", m_publicIpButton, "查询公网IP_按钮",
+                 QCoreApplication::translate("MainWindow", "查询"), 226);
 
-    auto* outputFrame = new QGroupBox(QStringLiteral("输出窗口"), client);
+    auto* outputFrame = new QGroupBox(QCoreApplication::translate("MainWindow", "输出窗口"), client);
     outputFrame->setObjectName(QStringLiteral("分组框4"));
     layout->addWidget(outputFrame, QRect(472, 272, 288, 280), AnchorLayout::FollowRight | AnchorLayout::GrowHeight);
     m_output = new QPlainTextEdit(client);
@@ -166,7 +178,8 @@ void MainWindow::createControls() {
     layout->addWidget(m_output, QRect(476, 296, 276, 240), AnchorLayout::FollowRight | AnchorLayout::GrowHeight);
     m_output->setReadOnly(true);
     m_output->raise();
-    auto* lookups = new IpLookups(m_domainEdit, m_domainButton, m_publicIpEdit, m_publicIpButton, m_output, this);
+    auto* lookups = new IpLookups(this);
+    wireLookups(lookups);
 
     auto* statusBar = new QStatusBar(client);
     statusBar->setObjectName(QStringLiteral("状态条1"));
@@ -196,7 +209,7 @@ void MainWindow::createControls() {
     connect(m_clockTimer, &QTimer::timeout, this, &MainWindow::updateClock);
     m_monitorTimer = new QTimer(this);
     m_monitorTimer->setObjectName(QStringLiteral("检测是否在线_时钟"));
-    m_monitor = new OnlineMonitor(m_model, m_hostList, m_monitorTimer, this);
+    m_monitor = new OnlineMonitor(m_model, m_monitorTimer, this);
     connect(m_monitor, &OnlineMonitor::countsChanged, this,
             [this](const MonitorCounts& counts) { m_monitorLabel->setText(monitorSummary(counts)); });
 
@@ -214,72 +227,102 @@ void MainWindow::createControls() {
     connect(m_telnetButton, &QPushButton::clicked, lookups, &IpLookups::abandon);
 }
 
+void MainWindow::wireLookups(IpLookups* lookups) {
+    // Each look-up button, with the box it reads and may answer in.
+    struct LookupButton {
+        LookupService service;
+        QLineEdit* box;
+        QPushButton* button;
+    };
+    const QList<LookupButton> buttons = {
+        {LookupService::DomainIp, m_domainEdit, m_domainButton},
+        {LookupService::PublicIp, m_publicIpEdit, m_publicIpButton},
+    };
+    for (const LookupButton& b : buttons) {
+        connect(b.button, &QPushButton::clicked, lookups,
+                [lookups, service = b.service, box = b.box] { lookups->start(service, box->text()); });
+    }
+    connect(lookups, &IpLookups::started, m_output, [this] { m_output->setPlainText(QString()); });
+    connect(lookups, &IpLookups::answered, this,
+            [this, buttons](LookupService service, LookupOutput output, const QString& text) {
+                if (output == LookupOutput::Pane) {
+                    appendToPane(m_output, text);
+                    return;
+                }
+                for (const LookupButton& b : buttons) {
+                    if (b.service == service) {
+                        b.box->setText(text);
+                    }
+                }
+            });
+}
+
 void MainWindow::createMenus() {
     QMenuBar* bar = menuBar();
     bar->setObjectName(QStringLiteral("菜单栏"));
 
-    QMenu* hosts = addMenu(bar, QStringLiteral("主机管理"), 'H');
-    QAction* add = addCommand(hosts, QStringLiteral("添加主机"), 'A');
+    QMenu* hosts = addMenu(bar, QT_TRANSLATE_NOOP("MainWindow", "主机管理"), 'H');
+    QAction* add = addCommand(hosts, QT_TRANSLATE_NOOP("MainWindow", "添加主机"), 'A');
     add->setShortcut(QKeySequence::New);
     connect(add, &QAction::triggered, this, [this] { openAddHost(hostContext()); });
     // Editing and deleting by key work where the rows are, so Delete in a text box never deletes a host.
-    QAction* edit = addCommand(hosts, QStringLiteral("修改主机"), 'E');
+    QAction* edit = addCommand(hosts, QT_TRANSLATE_NOOP("MainWindow", "修改主机"), 'E');
     edit->setShortcut(Qt::Key_F2);
     edit->setShortcutContext(Qt::WidgetShortcut);
     connect(edit, &QAction::triggered, this, [this] { openEditHost(hostContext()); });
-    QAction* remove = addCommand(hosts, QStringLiteral("删除主机"), 'D');
+    QAction* remove = addCommand(hosts, QT_TRANSLATE_NOOP("MainWindow", "删除主机"), 'D');
     remove->setShortcut(QKeySequence::Delete);
     remove->setShortcutContext(Qt::WidgetShortcut);
     connect(remove, &QAction::triggered, this, [this] { deleteSelectedHost(hostContext()); });
-    connect(addCommand(hosts, QStringLiteral("全部删除"), 'L'), &QAction::triggered, this,
+    connect(addCommand(hosts, QT_TRANSLATE_NOOP("MainWindow", "全部删除"), 'L'), &QAction::triggered, this,
             [this] { deleteAllHosts(hostContext()); });
-    connect(addCommand(hosts, QStringLiteral("批量导入"), 'I'), &QAction::triggered, this, [this] {
+    connect(addCommand(hosts, QT_TRANSLATE_NOOP("MainWindow", "批量导入"), 'I'), &QAction::triggered, this, [this] {
         if (const std::optional<ImportReport> report = importHosts(hostContext())) {
             m_output->appendPlainText(importReportText(*report));
         }
     });
-    connect(addCommand(hosts, QStringLiteral("刷新列表"), 'R'), &QAction::triggered, this,
+    connect(addCommand(hosts, QT_TRANSLATE_NOOP("MainWindow", "刷新列表"), 'R'), &QAction::triggered, this,
             [this] { refreshHostList(hostContext()); });
-    connect(addCommand(hosts, QStringLiteral("立即保存"), 'S'), &QAction::triggered, this, [this] { saveNow(); });
+    connect(addCommand(hosts, QT_TRANSLATE_NOOP("MainWindow", "立即保存"), 'S'), &QAction::triggered, this, [this] { saveNow(); });
 
-    QMenu* parameters = addMenu(bar, QStringLiteral("连接参数"), 'C');
-    connect(addCommand(parameters, QStringLiteral("参数设置"), 'S'), &QAction::triggered, this,
+    QMenu* parameters = addMenu(bar, QT_TRANSLATE_NOOP("MainWindow", "连接参数"), 'C');
+    connect(addCommand(parameters, QT_TRANSLATE_NOOP("MainWindow", "参数设置"), 'S'), &QAction::triggered, this,
             [this] { openParametersWindow(m_settings, this); });
-    connect(addCommand(parameters, QStringLiteral("查询服务设置…"), 'L'), &QAction::triggered, this, [this] {
+    connect(addCommand(parameters, QT_TRANSLATE_NOOP("MainWindow", "查询服务设置…"), 'L'), &QAction::triggered, this, [this] {
         LookupSettingsWindow window(this);
         window.exec();
     });
 
-    QMenu* lock = addMenu(bar, QStringLiteral("启动密码"), 'P');
-    connect(addCommand(lock, QStringLiteral("设置密码"), 'S'), &QAction::triggered, this, [this] {
+    QMenu* lock = addMenu(bar, QT_TRANSLATE_NOOP("MainWindow", "启动密码"), 'P');
+    connect(addCommand(lock, QT_TRANSLATE_NOOP("MainWindow", "设置密码"), 'S'), &QAction::triggered, this, [this] {
         PasswordWindow window(m_settings, this);
         window.exec();
     });
-    connect(addCommand(lock, QStringLiteral("取消密码启动"), 'C'), &QAction::triggered, this,
+    connect(addCommand(lock, QT_TRANSLATE_NOOP("MainWindow", "取消密码启动"), 'C'), &QAction::triggered, this,
             [this] { cancelStartupPassword(m_settings); });
-    connect(addCommand(lock, QStringLiteral("联系作者找回启动密码"), 'R'), &QAction::triggered, this,
+    connect(addCommand(lock, QT_TRANSLATE_NOOP("MainWindow", "联系作者找回启动密码"), 'R'), &QAction::triggered, this,
             &showRecoveryMessage);
 
-    QMenu* help = addMenu(bar, QStringLiteral("使用方法"), 'U');
-    connect(addCommand(help, QStringLiteral("如何使用主机管理"), 'H'), &QAction::triggered, this, &showHostHelp);
-    connect(addCommand(help, QStringLiteral("如何批量导入主机"), 'I'), &QAction::triggered, this, &showImportHelp);
-    connect(addCommand(help, QStringLiteral("本软件简要说明(必读)"), 'A'), &QAction::triggered, this, &showAbout);
+    QMenu* help = addMenu(bar, QT_TRANSLATE_NOOP("MainWindow", "使用方法"), 'U');
+    connect(addCommand(help, QT_TRANSLATE_NOOP("MainWindow", "如何使用主机管理"), 'H'), &QAction::triggered, this, &showHostHelp);
+    connect(addCommand(help, QT_TRANSLATE_NOOP("MainWindow", "如何批量导入主机"), 'I'), &QAction::triggered, this, &showImportHelp);
+    connect(addCommand(help, QT_TRANSLATE_NOOP("MainWindow", "本软件简要说明(必读)"), 'A'), &QAction::triggered, this, &showAbout);
 
     // Only the tray icon pops this one up; it never stands in the menu bar.
-    m_trayMenu = new QMenu(QStringLiteral("托盘菜单"), this);
+    m_trayMenu = new QMenu(QCoreApplication::translate("MainWindow", "托盘菜单"), this);
     m_trayMenu->setObjectName(QStringLiteral("托盘菜单"));
-    connect(addCommand(m_trayMenu, QStringLiteral("显示程序"), 'S'), &QAction::triggered, this,
+    connect(addCommand(m_trayMenu, QT_TRANSLATE_NOOP("MainWindow", "显示程序"), 'S'), &QAction::triggered, this,
             &MainWindow::showMainWindow);
-    connect(addCommand(m_trayMenu, QStringLiteral("退出程序"), 'X'), &QAction::triggered, this,
+    connect(addCommand(m_trayMenu, QT_TRANSLATE_NOOP("MainWindow", "退出程序"), 'X'), &QAction::triggered, this,
             &MainWindow::confirmExit);
 
     // A row's own menu, and Enter on a row, act on the row the person chose.
-    QAction* connectHost = new QAction(withAccelerator(QStringLiteral("连接"), 'C'), this);
+    QAction* connectHost = new QAction(menuCaption(QT_TRANSLATE_NOOP("MainWindow", "连接"), 'C'), this);
     connectHost->setObjectName(QStringLiteral("连接"));
     connectHost->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
     connectHost->setShortcutContext(Qt::WidgetShortcut);
     connect(connectHost, &QAction::triggered, this, &MainWindow::onHostDoubleClicked);
-    QAction* copyAddress = new QAction(withAccelerator(QStringLiteral("复制地址"), 'A'), this);
+    QAction* copyAddress = new QAction(menuCaption(QT_TRANSLATE_NOOP("MainWindow", "复制地址"), 'A'), this);
     copyAddress->setObjectName(QStringLiteral("复制地址"));
     connect(copyAddress, &QAction::triggered, this, &MainWindow::copySelectedAddress);
     m_hostList->addActions({connectHost, edit, remove});
@@ -301,7 +344,7 @@ void MainWindow::createFilter(QMenuBar* bar) {
     m_filterCount->setObjectName(QStringLiteral("筛选_计数标签"));
     m_filterEdit = new QLineEdit(filter);
     m_filterEdit->setObjectName(QStringLiteral("筛选_编辑框"));
-    m_filterEdit->setPlaceholderText(QStringLiteral("按地址或用户名筛选 (Ctrl+F)"));
+    m_filterEdit->setPlaceholderText(QCoreApplication::translate("MainWindow", "按地址或用户名筛选 (Ctrl+F)"));
     m_filterEdit->setClearButtonEnabled(true);
     m_filterEdit->setFixedWidth(210);
     row->addWidget(m_filterCount);
@@ -327,7 +370,7 @@ void MainWindow::createFilter(QMenuBar* bar) {
 
 void MainWindow::updateFilterCount() {
     m_filterCount->setText(
-        QStringLiteral("显示 %1 / 共 %2").arg(m_shownHosts->shownCount()).arg(m_shownHosts->totalCount()));
+        QCoreApplication::translate("MainWindow", "显示 %1 / 共 %2").arg(m_shownHosts->shownCount()).arg(m_shownHosts->totalCount()));
 }
 
 void MainWindow::connectFromFilter() {
@@ -399,17 +442,18 @@ bool MainWindow::initMainWindow() {
 
     m_importFolder = desktopFolder();
     loadTelling(*m_store);
+    // Marked before the start-up password is asked: the monitor's timer already runs, and a pass that ends while the
+    // question waits must not be overwritten afterwards.
+    const int rows = m_model->rowCount();
+    for (int row = 0; row < rows; ++row) {
+        m_model->setStatus(row, HostStatus::Checking);
+    }
 
     if (!checkStartupPassword(m_settings)) {
         destroyWindow();
         return false;
     }
     m_startupLocked = false;
-
-    const int rows = m_model->rowCount();
-    for (int row = 0; row < rows; ++row) {
-        m_model->writeCell(row, HostListModel::StatusColumn, QStringLiteral("检测中"));
-    }
 
     // The inside of the window at its place, as remembered places are: the frame goes around it.
     setGeometry(QRect(kDefaultPosition, sizeHint()));
@@ -498,7 +542,8 @@ void MainWindow::showMainWindow() {
 }
 
 bool MainWindow::confirmCloseRequest() {
-    return prompts().messageBox(QStringLiteral("确定要退出Hostrune？"), Prompts::Buttons::OkCancel) == Prompts::Ok;
+    return prompts().messageBox(QCoreApplication::translate("MainWindow", "确定要退出Hostrune？"),
+                                Prompts::Buttons::OkCancel) == Prompts::Ok;
 }
 
 void MainWindow::confirmExit() {
@@ -539,9 +584,10 @@ bool MainWindow::closeOpenDialogsForExit(bool& asked) {
     showMainWindow();
     shown->raise();
     shown->activateWindow();
-    const QString question = QStringLiteral("“%1”窗口还没有关闭，其中的修改尚未确定。\r\n"
-                                            "确定：放弃这些修改并退出程序；取消：回到该窗口。")
-                                 .arg(shown->windowTitle());
+    const QString question =
+        QCoreApplication::translate("MainWindow", "“%1”窗口还没有关闭，其中的修改尚未确定。\r\n"
+                                                  "确定：放弃这些修改并退出程序；取消：回到该窗口。")
+            .arg(shown->windowTitle());
     if (prompts().messageBox(question, Prompts::Buttons::OkCancel) != Prompts::Ok) {
         return false;
     }
@@ -671,10 +717,11 @@ void MainWindow::launchHost(const std::optional<HostEntry>& host) {
         }
     }
     // What the user should know but need not answer goes to the output pane.
-    const QString note = protectionNote(result, m_settings.address + u':' + m_settings.port);
+    const QString note = protectionNote(result, result.target.address + u':' + result.target.port);
     if (!note.isEmpty()) {
         m_output->appendPlainText(note);
     }
+    emit hostLaunched(result);
     const QString message = launchMessage(result);
     if (!message.isEmpty()) {
         prompts().messageBox(message, Prompts::Buttons::Ok);

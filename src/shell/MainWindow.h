@@ -3,6 +3,7 @@
 #include "core/HostEntry.h"
 #include "core/RemoteDbLocation.h"
 #include "hosts/HostCommands.h"
+#include "launch/Launch.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -26,6 +27,7 @@ struct ConnectionSettings;
 class HostListModel;
 class HostListProxy;
 class HostStore;
+class IpLookups;
 class OnlineMonitor;
 class ToolRun;
 
@@ -79,6 +81,10 @@ public:
     HostListContext hostContext();
     QString importFolder() const { return m_importFolder; }
 
+signals:
+    // After every launch from the list (double-click, --connect), before any message about it: what it did.
+    void hostLaunched(const hostrune::LaunchResult& result);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -98,6 +104,8 @@ private:
     void copySelectedAddress();
     // Keeps the window's place, size, maximised state and the list's order in Hostrune.ini.
     void rememberPlace();
+    // The look-up buttons start the look-ups; their answers go to the button's box or the output pane.
+    void wireLookups(IpLookups* lookups);
     void onPingClicked();
     void onTelnetClicked();
     void onHostDoubleClicked();

@@ -6,6 +6,7 @@
 #include "ui/Prompts.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -46,7 +47,7 @@ ParametersWindow::ParametersWindow(ConnectionSettings& settings, QWidget* mainWi
     : QDialog(mainWindow), m_settings(settings) {
     adjustSkinAero(this);
     setObjectName(QStringLiteral("ParametersWindow"));
-    setWindowTitle(QStringLiteral("参数设置"));
+    setWindowTitle(QCoreApplication::translate("ParametersWindow", "参数设置"));
     setFixedSize(380, 626);
     setModal(true);
 
@@ -54,58 +55,68 @@ ParametersWindow::ParametersWindow(ConnectionSettings& settings, QWidget* mainWi
     m_banner->setObjectName(QStringLiteral("图片框1"));
     m_banner->setGeometry(3, 8, 368, 88);
 
-    QGroupBox* resolution = addGroup(this, "分组框1", QStringLiteral("分辨率：(默认1024*768)"), {0, 100, 376, 56});
-    addLabel(resolution, "透明标签1", QStringLiteral("宽度:"), {9, 24, 47, 24});
+    QGroupBox* resolution = addGroup(
+        this, "分组框1", QCoreApplication::translate("ParametersWindow", "分辨率：(默认1024*768)"), {0, 100, 376, 56});
+    addLabel(resolution, "透明标签1", QCoreApplication::translate("ParametersWindow", "宽度:"), {9, 24, 47, 24});
     m_widthEdit = addEdit(resolution, "宽度_编辑框", {57, 24, 55, 25});
-    m_fullScreenBox = new QCheckBox(QStringLiteral("是否全屏"), resolution);
+    m_fullScreenBox = new QCheckBox(QCoreApplication::translate("ParametersWindow", "是否全屏"), resolution);
     m_fullScreenBox->setObjectName(QStringLiteral("选择框1"));
     m_fullScreenBox->setGeometry(244, 24, 96, 24);
     // The height sits on the window, over the resolution frame.
-    QLabel* heightLabel = addLabel(this, "透明标签2", QStringLiteral("高度:"), {120, 124, 48, 24});
+    QLabel* heightLabel =
+        addLabel(this, "透明标签2", QCoreApplication::translate("ParametersWindow", "高度:"), {120, 124, 48, 24});
     m_heightEdit = addEdit(this, "高度_编辑框", {167, 124, 55, 25});
     heightLabel->raise();
     m_heightEdit->raise();
 
-    QGroupBox* mode = addGroup(this, "分组框6", QStringLiteral("连接方式：(默认Console多用户连接)"), {0, 176, 376, 56});
-    addChoice(mode, "单选框14", QStringLiteral("Console单用户连接"), {8, 24, 160, 24}, &connectionModeOf,
-              &setConnectionMode, ConnectionMode::Console);
-    addChoice(mode, "单选框13", QStringLiteral("Admin多用户连接"), {168, 24, 160, 24}, &connectionModeOf,
-              &setConnectionMode, ConnectionMode::Admin);
+    QGroupBox* mode =
+        addGroup(this, "分组框6", QCoreApplication::translate("ParametersWindow", "连接方式：(默认Console多用户连接)"),
+                 {0, 176, 376, 56});
+    addChoice(mode, "单选框14", QCoreApplication::translate("ParametersWindow", "Console单用户连接"), {8, 24, 160, 24},
+              &connectionModeOf, &setConnectionMode, ConnectionMode::Console);
+    addChoice(mode, "单选框13", QCoreApplication::translate("ParametersWindow", "Admin多用户连接"), {168, 24, 160, 24},
+              &connectionModeOf, &setConnectionMode, ConnectionMode::Admin);
 
     // The four colour buttons lie on the window itself, over their frame, and form one set of their own.
-    addGroup(this, "分组框2", QStringLiteral("颜色质量：(默认16位色)"), {0, 244, 376, 56});
-    addChoice(this, "单选框1", QStringLiteral("增强色15位"), {0, 268, 104, 24}, &colorDepthOf, &setColorDepth,
-              ColorDepth::Bits15);
-    addChoice(this, "单选框2", QStringLiteral("增强色16位"), {103, 268, 104, 24}, &colorDepthOf, &setColorDepth,
-              ColorDepth::Bits16);
-    addChoice(this, "单选框3", QStringLiteral("真彩24位"), {204, 268, 96, 24}, &colorDepthOf, &setColorDepth,
-              ColorDepth::Bits24);
-    addChoice(this, "单选框4", QStringLiteral("最高32位"), {289, 268, 92, 24}, &colorDepthOf, &setColorDepth,
-              ColorDepth::Bits32);
+    addGroup(this, "分组框2", QCoreApplication::translate("ParametersWindow", "颜色质量：(默认16位色)"),
+             {0, 244, 376, 56});
+    addChoice(this, "单选框1", QCoreApplication::translate("ParametersWindow", "增强色15位"), {0, 268, 104, 24},
+              &colorDepthOf, &setColorDepth, ColorDepth::Bits15);
+    addChoice(this, "单选框2", QCoreApplication::translate("ParametersWindow", "增强色16位"), {103, 268, 104, 24},
+              &colorDepthOf, &setColorDepth, ColorDepth::Bits16);
+    addChoice(this, "单选框3", QCoreApplication::translate("ParametersWindow", "真彩24位"), {204, 268, 96, 24},
+              &colorDepthOf, &setColorDepth, ColorDepth::Bits24);
+    addChoice(this, "单选框4", QCoreApplication::translate("ParametersWindow", "最高32位"), {289, 268, 92, 24},
+              &colorDepthOf, &setColorDepth, ColorDepth::Bits32);
 
-    QGroupBox* keyboard = addGroup(this, "分组框4", QStringLiteral("键盘组合键：(默认全屏下)"), {0, 320, 376, 56});
-    addChoice(keyboard, "单选框8", QStringLiteral("本地电脑"), {3, 21, 104, 24}, &keyboardHookOf, &setKeyboardHook,
-              KeyboardHook::Local);
-    addChoice(keyboard, "单选框11", QStringLiteral("远程服务器"), {128, 21, 104, 24}, &keyboardHookOf, &setKeyboardHook,
-              KeyboardHook::Remote);
-    addChoice(keyboard, "单选框10", QStringLiteral("当全屏时"), {263, 21, 96, 24}, &keyboardHookOf, &setKeyboardHook,
-              KeyboardHook::FullScreenOnly);
+    QGroupBox* keyboard =
+        addGroup(this, "分组框4", QCoreApplication::translate("ParametersWindow", "键盘组合键：(默认全屏下)"),
+                 {0, 320, 376, 56});
+    addChoice(keyboard, "单选框8", QCoreApplication::translate("ParametersWindow", "本地电脑"), {3, 21, 104, 24},
+              &keyboardHookOf, &setKeyboardHook, KeyboardHook::Local);
+    addChoice(keyboard, "单选框11", QCoreApplication::translate("ParametersWindow", "远程服务器"), {128, 21, 104, 24},
+              &keyboardHookOf, &setKeyboardHook, KeyboardHook::Remote);
+    addChoice(keyboard, "单选框10", QCoreApplication::translate("ParametersWindow", "当全屏时"), {263, 21, 96, 24},
+              &keyboardHookOf, &setKeyboardHook, KeyboardHook::FullScreenOnly);
 
-    QGroupBox* audio = addGroup(this, "分组框3", QStringLiteral("远程音频：(默认不播放)"), {0, 392, 376, 56});
-    addChoice(audio, "单选框7", QStringLiteral("本地电脑"), {8, 24, 104, 24}, &audioModeOf, &setAudioMode,
-              AudioMode::Local);
-    addChoice(audio, "单选框6", QStringLiteral("远程服务器"), {131, 24, 104, 24}, &audioModeOf, &setAudioMode,
-              AudioMode::Remote);
-    addChoice(audio, "单选框5", QStringLiteral("不播放"), {267, 24, 96, 24}, &audioModeOf, &setAudioMode,
-              AudioMode::Off);
+    QGroupBox* audio = addGroup(
+        this, "分组框3", QCoreApplication::translate("ParametersWindow", "远程音频：(默认不播放)"), {0, 392, 376, 56});
+    addChoice(audio, "单选框7", QCoreApplication::translate("ParametersWindow", "本地电脑"), {8, 24, 104, 24},
+              &audioModeOf, &setAudioMode, AudioMode::Local);
+    addChoice(audio, "单选框6", QCoreApplication::translate("ParametersWindow", "远程服务器"), {131, 24, 104, 24},
+              &audioModeOf, &setAudioMode, AudioMode::Remote);
+    addChoice(audio, "单选框5", QCoreApplication::translate("ParametersWindow", "不播放"), {267, 24, 96, 24},
+              &audioModeOf, &setAudioMode, AudioMode::Off);
 
-    QGroupBox* drives = addGroup(this, "分组框5", QStringLiteral("映射本机磁盘：(默认不映射)"), {-1, 464, 376, 56});
-    addChoice(drives, "单选框12", QStringLiteral("开启映射"), {8, 21, 104, 24}, &driveRedirectOf, &setDriveRedirect,
-              DriveRedirect::All);
-    addChoice(drives, "单选框9", QStringLiteral("不开启映射"), {133, 21, 104, 24}, &driveRedirectOf, &setDriveRedirect,
-              DriveRedirect::None);
+    QGroupBox* drives =
+        addGroup(this, "分组框5", QCoreApplication::translate("ParametersWindow", "映射本机磁盘：(默认不映射)"),
+                 {-1, 464, 376, 56});
+    addChoice(drives, "单选框12", QCoreApplication::translate("ParametersWindow", "开启映射"), {8, 21, 104, 24},
+              &driveRedirectOf, &setDriveRedirect, DriveRedirect::All);
+    addChoice(drives, "单选框9", QCoreApplication::translate("ParametersWindow", "不开启映射"), {133, 21, 104, 24},
+              &driveRedirectOf, &setDriveRedirect, DriveRedirect::None);
 
-    auto* saveButton = new QPushButton(QStringLiteral("保存参数"), this);
+    auto* saveButton = new QPushButton(QCoreApplication::translate("ParametersWindow", "保存参数"), this);
     saveButton->setObjectName(QStringLiteral("按钮1"));
     saveButton->setGeometry(136, 560, 80, 32);
 
@@ -169,11 +180,13 @@ void ParametersWindow::onSave() {
     const QString width = m_widthEdit->text();
     const QString height = m_heightEdit->text();
     if (isBlankField(width) || isBlankField(height)) {
-        prompts().messageBox(QStringLiteral("请把分辨率宽度/高度输入完整!"), Prompts::Buttons::Ok);
+        prompts().messageBox(QCoreApplication::translate("ParametersWindow", "请把分辨率宽度/高度输入完整!"),
+                             Prompts::Buttons::Ok);
         return;
     }
     if (textToNumber(width) < 640 || textToNumber(height) < 480) {
-        prompts().messageBox(QStringLiteral("分辨率小于640*480!"), Prompts::Buttons::Ok);
+        prompts().messageBox(QCoreApplication::translate("ParametersWindow", "分辨率小于640*480!"),
+                             Prompts::Buttons::Ok);
         return;
     }
     // Stored as typed, not the number read from it.

@@ -57,7 +57,7 @@ void saveOnExit() {
     }
     // Another thread may be changing the rows at this moment; a save from there could write a torn list.
     if (QThread::currentThread() != store->thread()) {
-        tellOnStderr(QStringLiteral("程序被意外结束，主机列表未能保存。"));
+        tellOnStderr(QCoreApplication::translate("ProgramEnd", "程序被意外结束，主机列表未能保存。"));
         return;
     }
     setPrompts(&unattendedPrompts());
@@ -70,7 +70,7 @@ void saveOnExit() {
 } // namespace
 
 void endWithoutQuestions(const QString& why) {
-    tellOnStderr(why + QStringLiteral("：保存主机列表并退出。"));
+    tellOnStderr(why + QCoreApplication::translate("ProgramEnd", "：保存主机列表并退出。"));
     setPrompts(&unattendedPrompts());
     // Ends every loop, the nested ones of open windows too; what their callers do after that asks no one.
     QCoreApplication::exit(0);

@@ -3,6 +3,7 @@
 #include "services/FileIo.h"
 #include "services/LocalServers.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QFileInfo>
@@ -148,7 +149,7 @@ void SingleInstance::listen() {
     if (!m_server->listen(name)) {
         // Without a lock file another copy may be listening there: that is no one else's doing.
         if (m_lock.isLocked()) {
-            m_problem = name + QStringLiteral("：") + m_server->errorString();
+            m_problem = name + QCoreApplication::translate("SingleInstance", "：") + m_server->errorString();
         }
         return;
     }
@@ -223,7 +224,7 @@ bool SingleInstance::sendToRunningCopy(const QByteArray& request, QByteArray* re
         socket.connectToServer(name);
         if (socket.waitForConnected(remaining())) {
             if (!peerIsThisUser(socket.socketDescriptor(), reason)) {
-                m_problem = name + QStringLiteral("：") + reason;
+                m_problem = name + QCoreApplication::translate("SingleInstance", "：") + reason;
                 socket.abort();
                 return false;
             }

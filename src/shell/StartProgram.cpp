@@ -5,6 +5,7 @@
 #include "core/RemoteDbLocation.h"
 #include "services/ProcessSetup.h"
 #include "shell/CommandLine.h"
+#include "shell/Language.h"
 #include "shell/MainWindow.h"
 #include "shell/ProgramEnd.h"
 #include "shell/SingleInstance.h"
@@ -12,12 +13,10 @@
 #include "ui/Prompts.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QPointer>
-#include <QTranslator>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -27,31 +26,36 @@ namespace hostrune {
 namespace {
 
 QString notAFileText(const QString& what, const QString& path) {
-    return QStringLiteral("%1“%2”不是普通文件（可能是管道、设备或文件夹），Hostrune不会打开它，程序将退出。\r\n"
-                          "请把它移走或改名后再启动。")
+    return QCoreApplication::translate(
+               "StartProgram", "%1“%2”不是普通文件（可能是管道、设备或文件夹），Hostrune不会打开它，程序将退出。\r\n"
+                               "请把它移走或改名后再启动。")
         .arg(what, QDir::toNativeSeparators(path));
 }
 
 QString lockTime(const LockHolder& holder) {
     return holder.since.isValid() ? holder.since.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
-                                  : QStringLiteral("未知");
+                                  : QCoreApplication::translate("StartProgram", "未知");
 }
 
 QString foreignLockText(const LockHolder& holder, const QString& remoteDbPath) {
     const QString file = QDir::toNativeSeparators(remoteDbPath);
     if (!holder.known) {
-        return QStringLiteral("配置文件的锁文件无法识别（可能是程序写入它时被中断），不知道是哪台电脑在使用：\r\n%1\r\n"
-                              "锁文件的时间：%2\r\n\r\n"
-                              "如果没有别的Hostrune在使用这个文件，可以接管并打开它。\r\n"
-                              "确定：接管并打开；取消：退出程序。")
+        return QCoreApplication::translate(
+                   "StartProgram",
+                   "配置文件的锁文件无法识别（可能是程序写入它时被中断），不知道是哪台电脑在使用：\r\n%1\r\n"
+                   "锁文件的时间：%2\r\n\r\n"
+                   "如果没有别的Hostrune在使用这个文件，可以接管并打开它。\r\n"
+                   "确定：接管并打开；取消：退出程序。")
             .arg(file, lockTime(holder));
     }
-    const QString host = holder.host.isEmpty() ? QStringLiteral("（未记录名称）") : holder.host;
-    return QStringLiteral("配置文件正由另一台电脑上的Hostrune使用，或那台电脑上的Hostrune没有正常退出：\r\n%1\r\n"
-                          "电脑：%2（进程号 %3）\r\n开始使用的时间：%4\r\n\r\n"
-                          "如果那台电脑上的Hostrune已经关闭，可以接管并打开这个文件；如果它还在运行，"
-                          "两边保存时后保存的一方会覆盖另一方的修改。\r\n"
-                          "确定：接管并打开；取消：退出程序。")
+    const QString host =
+        holder.host.isEmpty() ? QCoreApplication::translate("StartProgram", "（未记录名称）") : holder.host;
+    return QCoreApplication::translate(
+               "StartProgram", "配置文件正由另一台电脑上的Hostrune使用，或那台电脑上的Hostrune没有正常退出：\r\n%1\r\n"
+                               "电脑：%2（进程号 %3）\r\n开始使用的时间：%4\r\n\r\n"
+                               "如果那台电脑上的Hostrune已经关闭，可以接管并打开这个文件；如果它还在运行，"
+                               "两边保存时后保存的一方会覆盖另一方的修改。\r\n"
+                               "确定：接管并打开；取消：退出程序。")
         .arg(file, host)
         .arg(holder.pid)
         .arg(lockTime(holder));
@@ -62,8 +66,9 @@ void reportServerProblem(const SingleInstance& instance) {
     if (instance.problem().isEmpty()) {
         return;
     }
-    prompts().messageBox(QStringLiteral("用于唤醒窗口的本地通信无法建立：\r\n%1\r\n\r\n"
-                                        "程序照常运行；但再次启动Hostrune时，无法把这个窗口调到前面。")
+    prompts().messageBox(QCoreApplication::translate("StartProgram",
+                                                     "用于唤醒窗口的本地通信无法建立：\r\n%1\r\n\r\n"
+                                                     "程序照常运行；但再次启动Hostrune时，无法把这个窗口调到前面。")
                              .arg(instance.problem()),
                          Prompts::Buttons::Ok);
 }
@@ -87,14 +92,17 @@ int answerConnectThroughRunningCopy(SingleInstance::ConnectAnswer answer, const 
         noSuchHost();
         return 2;
     case SingleInstance::ConnectAnswer::NotReady:
-        printToTerminal(QStringLiteral("正在运行的Hostrune还在等待输入启动密码，请在它的窗口中输入后再连接。\n"), true);
+        printToTerminal(QCoreApplication::translate(
+                            "StartProgram", "正在运行的Hostrune还在等待输入启动密码，请在它的窗口中输入后再连接。\n"),
+                        true);
         return 3;
     case SingleInstance::ConnectAnswer::Unreachable:
         break;
     }
-    printToTerminal(QStringLiteral("Hostrune已经在运行，但没有应答，没有连接。它正在使用：%1\n")
-                        .arg(QDir::toNativeSeparators(dbPath)),
-                    true);
+    printToTerminal(
+        QCoreApplication::translate("StartProgram", "Hostrune已经在运行，但没有应答，没有连接。它正在使用：%1\n")
+            .arg(QDir::toNativeSeparators(dbPath)),
+        true);
     return 1;
 }
 
@@ -103,7 +111,8 @@ int answerConnectThroughRunningCopy(SingleInstance::ConnectAnswer answer, const 
 bool acceptRemoteDbFiles(const RemoteDbLocation& location) {
     for (const QString& path : {location.loadPath, location.savePath}) {
         if (isRemoteDbNotAFile(path)) {
-            prompts().messageBox(notAFileText(QStringLiteral("配置文件"), path), Prompts::Buttons::Ok);
+            prompts().messageBox(notAFileText(QCoreApplication::translate("StartProgram", "配置文件"), path),
+                                 Prompts::Buttons::Ok);
             return false;
         }
     }
@@ -117,16 +126,20 @@ bool claimRemoteDb(SingleInstance& instance, const QString& remoteDbPath,
         reportServerProblem(instance);
         return true;
     case SingleInstance::Claim::NotAFile:
-        prompts().messageBox(notAFileText(QStringLiteral("锁文件"), instance.lockFilePath()), Prompts::Buttons::Ok);
+        prompts().messageBox(
+            notAFileText(QCoreApplication::translate("StartProgram", "锁文件"), instance.lockFilePath()),
+            Prompts::Buttons::Ok);
         return false;
     case SingleInstance::Claim::HeldHere:
         if (handToRunningCopy && handToRunningCopy()) {
             return false;
         }
         if (!instance.wakeRunningCopy()) {
-            QString text = QStringLiteral("Hostrune已经在运行，它正在使用：\r\n") + QDir::toNativeSeparators(remoteDbPath);
+            QString text = QCoreApplication::translate("StartProgram", "Hostrune已经在运行，它正在使用：\r\n") +
+                           QDir::toNativeSeparators(remoteDbPath);
             if (!instance.problem().isEmpty()) {
-                text += QStringLiteral("\r\n\r\n无法把它的窗口调到前面：\r\n%1\r\n没有向那里发送任何内容。")
+                text += QCoreApplication::translate(
+                            "StartProgram", "\r\n\r\n无法把它的窗口调到前面：\r\n%1\r\n没有向那里发送任何内容。")
                             .arg(instance.problem());
             }
             prompts().messageBox(text, Prompts::Buttons::Ok);
@@ -138,7 +151,7 @@ bool claimRemoteDb(SingleInstance& instance, const QString& remoteDbPath,
             return false;
         }
         if (!instance.takeOver()) {
-            prompts().messageBox(QStringLiteral("无法接管锁文件，程序将退出：\r\n") +
+            prompts().messageBox(QCoreApplication::translate("StartProgram", "无法接管锁文件，程序将退出：\r\n") +
                                      QDir::toNativeSeparators(instance.lockFilePath()),
                                  Prompts::Buttons::Ok);
             return false;
@@ -174,11 +187,7 @@ int startProgram(int argc, char** argv, const std::function<void(MainWindow&)>& 
     // A signal, the session's end or the display going away ends the run the ordinary way, saving the hosts.
     auto* end = new ProgramEnd(application);
 
-    QTranslator standardTexts;
-    if (standardTexts.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
-                           QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        QApplication::installTranslator(&standardTexts);
-    }
+    useLanguage(chooseLanguage(readCommandLine(argc, argv).language));
 
     if (scriptedPrompts != nullptr) {
         setPrompts(scriptedPrompts);
@@ -197,7 +206,7 @@ int startProgram(int argc, char** argv, const std::function<void(MainWindow&)>& 
     const std::optional<QString> connectTo =
         request.kind == CommandLineRequest::Kind::Connect ? std::make_optional(request.address) : std::nullopt;
     const auto noSuchHost = [&] {
-        printToTerminal(QStringLiteral("Remote.db中没有地址为 %1 的主机：%2\n")
+        printToTerminal(QCoreApplication::translate("StartProgram", "Remote.db中没有地址为 %1 的主机：%2\n")
                             .arg(*connectTo, QDir::toNativeSeparators(location.loadPath)),
                         true);
     };

@@ -1,5 +1,6 @@
 #include "ui/DialogHelpers.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPixmap>
 #include <QWidget>
@@ -23,7 +24,8 @@ QString displayText(const QString& text) {
 }
 
 void showBanner(QLabel* pictureBox) {
-    const QPixmap banner(QStringLiteral(":/hostrune/banner.png"));
+    // The picture carries a tagline, so each language names its own.
+    const QPixmap banner(QCoreApplication::translate("DialogHelpers", ":/hostrune/banner.png"));
     if (banner.isNull()) {
         return;
     }

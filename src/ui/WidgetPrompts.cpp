@@ -3,6 +3,7 @@
 #include "ui/DialogHelpers.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -23,7 +24,7 @@ QWidget* dialogParent() {
 
 int WidgetPrompts::messageBox(const QString& text, Buttons buttons) {
     QMessageBox box(dialogParent());
-    box.setWindowTitle(QStringLiteral("信息："));
+    box.setWindowTitle(QCoreApplication::translate("WidgetPrompts", "信息："));
     box.setText(displayText(text));
     box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
@@ -56,7 +57,7 @@ bool WidgetPrompts::inputBox(const QString& prompt, const QString& title, QStrin
 
 int WidgetPrompts::choiceBox(const QString& text, const QStringList& buttons) {
     QMessageBox box(dialogParent());
-    box.setWindowTitle(QStringLiteral("信息："));
+    box.setWindowTitle(QCoreApplication::translate("WidgetPrompts", "信息："));
     box.setText(displayText(text));
     box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);

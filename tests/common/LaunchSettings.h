@@ -1,21 +1,26 @@
 #pragma once
 
 #include "core/ConnectionSettings.h"
+#include "launch/ConnectionText.h"
 
 #include <QString>
 
 namespace hostrune::test {
 
-// The settings record as a launch of one host fills it: the saved defaults, with that host's target.
-inline ConnectionSettings settingsWithTarget(const QString& address, const QString& port, const QString& userName,
-                                             const QString& passwordBlob) {
+// What the connection file of one launch is built from: the saved settings and that host's target.
+struct LaunchInput {
     ConnectionSettings settings;
-    applySettingsDefaults(settings);
-    settings.address = address;
-    settings.port = port;
-    settings.userName = userName;
-    settings.passwordBlob = passwordBlob;
-    return settings;
+    LaunchTarget target;
+    QString text() const { return buildConnectionText(settings, target); }
+};
+
+// The saved defaults, with one host's target.
+inline LaunchInput settingsWithTarget(const QString& address, const QString& port, const QString& userName,
+                                      const QString& passwordBlob) {
+    LaunchInput input;
+    applySettingsDefaults(input.settings);
+    input.target = LaunchTarget{address, port, userName, passwordBlob};
+    return input;
 }
 
 } // namespace hostrune::test

@@ -67,7 +67,7 @@ QList<HostEntry> rowsOf(const HostList& model) {
 std::string describe(const QList<HostEntry>& rows) {
     QStringList parts;
     for (const HostEntry& e : rows) {
-        parts << QStringLiteral("[%1|%2|%3|%4]").arg(e.address, e.userName, e.status, e.password);
+        parts << QStringLiteral("[%1|%2|%3|%4]").arg(e.address, e.userName, QString::number(int(e.status)), e.password);
     }
     return parts.join(QLatin1Char(' ')).toStdString();
 }
@@ -105,9 +105,9 @@ TEST(RemoteDb, ExistingFilesLoadAndSaveIdentically) {
     const QStringList defaultSettings = savedSettings(defaults());
     const Case cases[] = {
         {"remote-empty.db", {}, defaultSettings, -1},
-        {"remote-one-host.db", {{"127.0.0.5:3390", "administrator", "", ""}}, defaultSettings, -1},
+        {"remote-one-host.db", {{"127.0.0.5:3390", "administrator", {}, ""}}, defaultSettings, -1},
         {"remote-escapes.db",
-         {{"127.0.0.8:3389", "管理员", "", "a<b>&\"c'"}, {"127.0.0.9", "用户二", "", "密码"}},
+         {{"127.0.0.8:3389", "管理员", {}, "a<b>&\"c'"}, {"127.0.0.9", "用户二", {}, "密码"}},
          {"1280", "720", "2", "24", "1", "*", "0", "Admin", "1", "启动"},
          1},
     };
@@ -132,7 +132,7 @@ TEST(RemoteDb, ExistingFilesLoadAndSaveIdentically) {
         if (c.blankRowAt >= 0) {
             model.clear();
             QList<HostEntry> withBlank = c.rows;
-            withBlank.insert(c.blankRowAt, HostEntry{" ", "ignored", "", "ignored"});
+            withBlank.insert(c.blankRowAt, HostEntry{" ", "ignored", {}, "ignored"});
             model.append(withBlank);
         }
         const RemoteDbSaveResult saved = saveRemoteDb(path, model, settings);
@@ -144,7 +144,7 @@ TEST(RemoteDb, ExistingFilesLoadAndSaveIdentically) {
 
 TEST(RemoteDb, DocumentTextIsExact) {
     HostList model;
-    model.append({{"127.0.0.5:3390", "administrator", "在线", ""}});
+    model.append({{"127.0.0.5:3390", "administrator", HostStatus::Online, ""}});
     const QString expected =
         QStringLiteral("<?xml version=\"1.0\" encoding=\"gb18030\"?>\r\n<主机参数>"
                        "\r\n\t<IP1>127.0.0.5:3390</IP1>\r\n\t<username1>administrator</username1>\r\n\t<password1/>"
@@ -173,13 +173,13 @@ TEST(RemoteDb, DocumentTextIsExact) {
 TEST(RemoteDb, SaveAndLoadKeepTheRowsTheReaderSees) {
     HostList model;
     model.append({
-        {"  127.0.0.1  ", " user ", "在线", "p w"},
-        {" ", "skipped", "", "skipped"},
-        {"", "skipped too", "", ""},
-        {"h<&>\"'", "用户\t名", "", "<![CDATA[x]]>&amp;"},
-        {"  ", "", "", ""},
-        {"a\r\nb", "管理员", "", "密码\U00020000"}, // inner line break; a character beyond GBK
-        {"z", QString::fromLatin1("ab\0cd", 5), "", QString::fromLatin1("\0x", 2)}, // a text ends at a zero character
+        {"  127.0.0.1  ", " user ", HostStatus::Online, "p w"},
+        {" ", "skipped", {}, "skipped"},
+        {"", "skipped too", {}, ""},
+        {"h<&>\"'", "用户\t名", {}, "<![CDATA[x]]>&amp;"},
+        {"  ", "", {}, ""},
+        {"a\r\nb", "管理员", {}, "密码\U00020000"}, // inner line break; a character beyond GBK
+        {"z", QString::fromLatin1("ab\0cd", 5), {}, QString::fromLatin1("\0x", 2)}, // a text ends at a zero character
     });
     ConnectionSettings settings = defaults();
     settings.colorDepth = "8";
@@ -202,11 +202,11 @@ TEST(RemoteDb, SaveAndLoadKeepTheRowsTheReaderSees) {
     // Blank rows are gone, an address loses the blanks at its ends (a user name or password keeps them), the
     // status column is not stored.
     const QList<HostEntry> expected = {
-        {"127.0.0.1", " user ", "", "p w"},
-        {"h<&>\"'", "用户\t名", "", "<![CDATA[x]]>&amp;"},
-        {"", "", "", ""},
-        {"a\r\nb", "管理员", "", "密码\U00020000"},
-        {"z", "ab", "", ""},
+        {"127.0.0.1", " user ", {}, "p w"},
+        {"h<&>\"'", "用户\t名", {}, "<![CDATA[x]]>&amp;"},
+        {"", "", {}, ""},
+        {"a\r\nb", "管理员", {}, "密码\U00020000"},
+        {"z", "ab", {}, ""},
     };
     EXPECT_EQ(describe(rowsOf(back)), describe(expected));
     EXPECT_EQ(loaded.startupPassword, QStringLiteral(" 口令 "));
@@ -223,7 +223,7 @@ TEST(RemoteDb, SecretsKeepTheirEdgeBlanks) {
     for (const QString& value : values) {
         SCOPED_TRACE(value.toStdString());
         HostList model;
-        model.append({{"127.0.0.1", value, "", value}, {"127.0.0.2", "u" + value, "", value + "p"}});
+        model.append({{"127.0.0.1", value, {}, value}, {"127.0.0.2", "u" + value, {}, value + "p"}});
         ConnectionSettings settings = defaults();
         settings.startupAuth = "1";
         settings.startupPassword = value;
@@ -248,7 +248,7 @@ TEST(RemoteDb, SecretsKeepTheirEdgeBlanks) {
 
     // What the file holds for "abc " and " a": the text as before, the blank in a section of its own.
     HostList model;
-    model.append({{"127.0.0.1", "admin", "", "abc "}});
+    model.append({{"127.0.0.1", "admin", {}, "abc "}});
     ConnectionSettings settings = defaults();
     settings.startupPassword = " a";
     const QString xml = decodeGb18030(remoteDbXml(model, settings)).text;
@@ -270,15 +270,15 @@ TEST(RemoteDb, ReaderRules) {
         {"any order, comments, blanks, no declaration",
          "<!-- c --><主机参数>\n <password1>p</password1><!--x--><颜色深度> 24 </颜色深度>\n\n"
          "<username1>u</username1>   <IP1>h</IP1></主机参数>",
-         {{"h", "u", "", "p"}},
+         {{"h", "u", {}, "p"}},
          "24"},
         {"first element of a name wins; later settings elements are never seen",
          "<主机参数><IP1>first</IP1><IP1>second</IP1><颜色深度>24</颜色深度><颜色深度>32</颜色深度></主机参数>",
-         {{"first", "", "", ""}},
+         {{"first", "", {}, ""}},
          "24"},
         {"ascending numbers, gaps close, past 1000",
          "<主机参数><IP1001>c</IP1001><IP7>b</IP7><IP2>a</IP2><IP123456>d</IP123456>" + settingsTail,
-         {{"a", "", "", ""}, {"b", "", "", ""}, {"c", "", "", ""}, {"d", "", "", ""}},
+         {{"a", "", {}, ""}, {"b", "", {}, ""}, {"c", "", {}, ""}, {"d", "", {}, ""}},
          "8"},
         {"only names the saver writes count",
          "<主机参数><IP01>x</IP01><IP0>x</IP0><IP>x</IP><ip1>x</ip1><IP1a>x</IP1a><username2>u</username2>"
@@ -289,11 +289,11 @@ TEST(RemoteDb, ReaderRules) {
         {"entities, CDATA, character references",
          "<主机参数><IP1> &lt;&gt;&amp;&apos;&quot;&amp;lt; </IP1><username1><![CDATA[ <raw> &amp; ]]></username1>"
          "<password1>&#65;&nbsp;</password1></主机参数>",
-         {{"<>&'\"&lt;", " <raw> &amp; ", "", "&#65;&nbsp;"}},
+         {{"<>&'\"&lt;", " <raw> &amp; ", {}, "&#65;&nbsp;"}},
          "16"},
         {"empty and self-closing elements",
          "<主机参数><IP1/><username1></username1><password1>  </password1></主机参数>",
-         {{"", "", "", ""}},
+         {{"", "", {}, ""}},
          "16"},
     };
     for (const Case& c : cases) {
@@ -374,7 +374,7 @@ TEST(RemoteDb, UnreadableFilesAreSetAsideNeverOverwritten) {
         writeFile(path, c.bytes);
 
         HostList model;
-        model.append({{"kept", "", "", ""}});
+        model.append({{"kept", "", {}, ""}});
         ConnectionSettings settings = defaults();
         settings.colorDepth = "32";
         const RemoteDbLoadResult result = loadRemoteDb(path, model, settings);

@@ -32,10 +32,6 @@ TEST(ConnectionSettings, OnOffSettingsReadOnlyTheirDigitAndWriteDigits) {
 
 TEST(ConnectionSettings, DefaultsFillSavedFieldsOnly) {
     ConnectionSettings s;
-    s.address = "a";
-    s.port = "p";
-    s.userName = "u";
-    s.passwordBlob = "B";
     s.startupPassword = "secret";
     s.colorDepth = "8";
     applySettingsDefaults(s);
@@ -48,12 +44,8 @@ TEST(ConnectionSettings, DefaultsFillSavedFieldsOnly) {
     EXPECT_EQ(s.audioMode, "2");
     EXPECT_EQ(s.connectionMode, "console");
     EXPECT_EQ(s.startupAuth, "0");
-    // Untouched: the start-up password and the launch target.
+    // Untouched: the start-up password.
     EXPECT_EQ(s.startupPassword, "secret");
-    EXPECT_EQ(s.address, "a");
-    EXPECT_EQ(s.port, "p");
-    EXPECT_EQ(s.userName, "u");
-    EXPECT_EQ(s.passwordBlob, "B");
 }
 
 TEST(AddressRules, SplitAddress) {

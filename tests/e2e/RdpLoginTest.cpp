@@ -227,6 +227,11 @@ protected:
         setPrompts(&m_prompts);
         applySettingsDefaults(m_settings);
         m_window = new MainWindow(m_settings, m_data.path() + u"/Remote.db"_qs);
+        QObject::connect(m_window, &MainWindow::hostLaunched, [this](const LaunchResult& result) {
+            if (!result.filePath.isEmpty()) {
+                m_files.append(result.filePath);
+            }
+        });
         ASSERT_TRUE(m_window->initMainWindow());
         m_window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window));
@@ -254,7 +259,8 @@ protected:
     }
 
     // What a person does: click the row in the list, then double-click it.
-    void doubleClickRow(int row) {
+    // `launches`: whether the double-click is expected to start a client (a host still connecting starts none).
+    void doubleClickRow(int row, bool launches = true) {
         QTreeView* list = m_window->findChild<QTreeView*>(u"超级列表框1"_qs);
         ASSERT_NE(list, nullptr);
         QModelIndex index = m_window->model().index(row, 0);
@@ -264,12 +270,18 @@ protected:
         ASSERT_TRUE(index.isValid());
         list->scrollTo(index);
         const QPoint centre = list->visualRect(index).center();
+        const qsizetype before = m_files.size();
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, centre);
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, centre);
-        ASSERT_TRUE(waitUntil([] { return !lastLaunchFilePath().isEmpty(); }, 5000));
+        if (!launches) {
+            QTest::qWait(200);
+            ASSERT_EQ(m_files.size(), before) << "no second client while the first starts";
+            return;
+        }
+        ASSERT_TRUE(waitUntil([&] { return m_files.size() > before; }, 5000))
+            << m_prompts.messages().join(u" | "_qs).toStdString();
         ASSERT_TRUE(m_prompts.messages().isEmpty()) << m_prompts.messages().join(u" | "_qs).toStdString();
-        m_files.append(lastLaunchFilePath());
-        m_launched += launchedProcesses(lastLaunchFilePath());
+        m_launched += launchedProcesses(m_files.last());
     }
 
     QTemporaryDir m_data;
@@ -291,7 +303,7 @@ TEST_F(RdpLoginTest, RightPasswordLogsInWrongOneDoesNot) {
     const int refused = countInLog("client authentication failure");
 
     doubleClickRow(right);
-    const QString firstFile = lastLaunchFilePath();
+    const QString firstFile = m_files.last();
     EXPECT_TRUE(waitUntil([&] { return countInLog("is activated") > activated; }, 30000))
         << "the server never activated a session; its log:\n"
         << readWholeFile(g_server.log).value_or("").right(3000).toStdString();
@@ -301,7 +313,7 @@ TEST_F(RdpLoginTest, RightPasswordLogsInWrongOneDoesNot) {
     const int acceptedAfterRight = countInLog("Accepted client");
     EXPECT_EQ(acceptedAfterRight, accepted + 1);
     doubleClickRow(wrong);
-    const QString secondFile = lastLaunchFilePath();
+    const QString secondFile = m_files.last();
     EXPECT_NE(secondFile, firstFile);
     EXPECT_TRUE(waitUntil([&] { return countInLog("client authentication failure") > refused; }, 30000));
     // The client gives up on its own; then nothing more may have been accepted.
@@ -364,14 +376,13 @@ TEST_F(RdpLoginTest, AConnectSaysWhatHappens) {
     const auto count = [&](const QString& line) { return int(output->toPlainText().split(u'\n').count(line)); };
 
     doubleClickRow(right);
-    const QString firstFile = lastLaunchFilePath();
+    const QString firstFile = m_files.last();
     EXPECT_TRUE(shows(u"正在连接 "_qs + server + u"…"_qs)) << output->toPlainText().toStdString();
-    doubleClickRow(right);
+    doubleClickRow(right, false);
     EXPECT_TRUE(shows(u"正在连接 "_qs + server + u"…（上一次连接还没有结果，不再启动新的客户端）"_qs));
-    EXPECT_EQ(lastLaunchFilePath(), firstFile) << "no second client while the first starts";
     EXPECT_TRUE(waitUntil([&] { return shows(u"已连接 "_qs + server); }, 30000)) << output->toPlainText().toStdString();
     doubleClickRow(right);
-    EXPECT_NE(lastLaunchFilePath(), firstFile);
+    EXPECT_NE(m_files.last(), firstFile);
     EXPECT_TRUE(waitUntil([&] { return count(u"已连接 "_qs + server) == 2; }, 30000))
         << output->toPlainText().toStdString();
 

@@ -174,6 +174,50 @@ TEST(CommandLine, HelpVersionAndMistakesAnswerWithoutAWindow) {
     EXPECT_FALSE(QFileInfo::exists(program.db() + QStringLiteral(".lock")));
 }
 
+// The language of what the program says: --lang, else Hostrune.ini's setting, else the system's language.
+TEST(CommandLine, MistakesAreToldInTheLanguageOfTheRun) {
+    Installed program;
+    const QString chinese = QStringLiteral("--connect 后面要写主机的地址");
+    const QString english = QStringLiteral("--connect needs the host's address");
+    struct Case {
+        const char* system;  // LANGUAGE
+        const char* setting; // language= in Hostrune.ini, nullptr for no file
+        QStringList arguments;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"zh_CN", nullptr, {QStringLiteral("--connect=")}, chinese},
+        {"en_US", nullptr, {QStringLiteral("--connect=")}, english},
+        {"de_DE", nullptr, {QStringLiteral("--connect=")}, english},
+        {"zh_TW", nullptr, {QStringLiteral("--connect=")}, chinese},
+        {"zh_CN", "en", {QStringLiteral("--connect=")}, english},
+        {"en_US", "zh", {QStringLiteral("--connect=")}, chinese},
+        {"zh_CN", "en", {QStringLiteral("--lang"), QStringLiteral("zh"), QStringLiteral("--connect=")}, chinese},
+        {"en_US", "zh", {QStringLiteral("--connect="), QStringLiteral("--lang=en")}, english},
+    };
+    const QString settings = program.path(QStringLiteral("xdg_config_home/Hostrune/Hostrune.ini"));
+    QDir().mkpath(QFileInfo(settings).path());
+    for (const Case& c : cases) {
+        QFile::remove(settings);
+        if (c.setting) {
+            QFile file(settings);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray("[General]\nlanguage=") + c.setting + '\n');
+        }
+        QProcessEnvironment environment = program.environment();
+        environment.insert(QStringLiteral("LANGUAGE"), QLatin1String(c.system));
+        const Outcome outcome = program.run(c.arguments, {}, &environment);
+        const std::string what =
+            std::string(c.system) + " " + (c.setting ? c.setting : "-") + " " + c.arguments.join(u' ').toStdString();
+        EXPECT_EQ(outcome.exitCode, 2) << what;
+        EXPECT_TRUE(outcome.err.startsWith(c.expected)) << what << ": " << outcome.err.toStdString();
+    }
+    const Outcome wrong = program.run({QStringLiteral("--lang"), QStringLiteral("fr")});
+    EXPECT_EQ(wrong.exitCode, 2);
+    EXPECT_TRUE(wrong.err.startsWith(QStringLiteral("--lang 后面要写 zh（中文）或 en（英文）")))
+        << wrong.err.toStdString();
+}
+
 TEST(CommandLine, ResetStartupPasswordAsksAndKeepsEverythingElse) {
     struct Case {
         const char* what;

@@ -22,6 +22,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QFile>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSettings>
@@ -34,16 +35,34 @@ namespace {
 // Starts no client: notes which host each launch was for.
 class RecordingStarter : public ClientStarter {
 public:
-    explicit RecordingStarter(const ConnectionSettings& settings) : m_settings(settings) { setClientStarter(this); }
+    explicit RecordingStarter(const ConnectionSettings&) { setClientStarter(this); }
     ~RecordingStarter() override { setClientStarter(nullptr); }
-    bool start(const ClientLaunch&, QString&) override {
-        launched << m_settings.address + u':' + m_settings.port;
+    // The host is the connection file's "full address", with the default port where it names none.
+    bool start(const ClientLaunch& launch, QString&) override {
+        QFile file(launch.file);
+        if (!file.open(QIODevice::ReadOnly)) {
+            launched << QString();
+            return true;
+        }
+        const QByteArray data = file.readAll();
+        const QString text = data.startsWith("\xFF\xFE")
+                                 ? QString::fromUtf16(reinterpret_cast<const char16_t*>(data.constData() + 2),
+                                                      (data.size() - 2) / 2)
+                                 : QString::fromUtf8(data);
+        const QString key = QStringLiteral("full address:s:");
+        QString address;
+        for (const QString& line : text.split(QRegularExpression(QStringLiteral("\r?\n")))) {
+            if (line.startsWith(key)) {
+                address = line.mid(key.size()).trimmed();
+            }
+        }
+        if (!address.isEmpty() && !address.contains(u':')) {
+            address += QStringLiteral(":3389");
+        }
+        launched << address;
         return true;
     }
     QStringList launched;
-
-private:
-    const ConnectionSettings& m_settings;
 };
 
 // Stored in this order; sorted by address they stand 127.0.0.9, 127.0.1.2, 127.0.1.2:3390, 127.0.1.10.

@@ -455,5 +455,39 @@ TEST_F(ShellTest, MenusStandInOrderAndHelpCommandsShowTheirTexts) {
     }
 }
 
+// Hosts from an older file with a megabyte in a field: the list shows a few hundred characters of each and goes on
+// answering; the stored values stay whole.
+TEST_F(ShellTest, VeryLongFieldsAreShownCutAndKeptWhole) {
+    const QString megabyte(1 << 20, u'u');
+    QList<HostEntry> hosts;
+    for (int i = 1; i <= 3; ++i) {
+        hosts.append({QStringLiteral("127.0.0.%1:").arg(i) + megabyte, megabyte, {}, QStringLiteral("p")});
+    }
+    writeDb(hosts);
+    MainWindow* window = start();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    QTreeView* list = window->hostList();
+    for (int row = 0; row < 3; ++row) {
+        for (int column : {0, 1}) {
+            const QString shown = list->model()->index(row, column).data().toString();
+            EXPECT_LE(shown.size(), 301);
+            EXPECT_TRUE(shown.endsWith(QChar(0x2026)));
+        }
+    }
+    // A repaint of the list is one ordinary turn of the event loop: what was queued before it runs right after.
+    bool answered = false;
+    QTimer::singleShot(0, window, [&] { answered = true; });
+    list->viewport()->repaint();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return answered; }));
+
+    ASSERT_TRUE(window->saveNow());
+    HostListModel saved;
+    ConnectionSettings settings;
+    ASSERT_EQ(reload(saved, settings).status, RemoteDbLoadResult::Status::Loaded);
+    ASSERT_EQ(saved.rowCount(), 3);
+    EXPECT_EQ(saved.readCell(2, HostListModel::UserNameColumn), megabyte);
+}
+
 } // namespace
 } // namespace hostrune::test

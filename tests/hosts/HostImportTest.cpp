@@ -5,6 +5,7 @@
 #include "services/Paths.h"
 #include "services/TextRules.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProgressDialog>
 #include <QStringEncoder>
@@ -35,7 +36,7 @@ const Hosts kChineseHosts = {{"127.0.0.1", "管理员", "密码甲"}, {"127.0.0.
 Hosts hostsOf(const QList<HostEntry>& entries) {
     Hosts result;
     for (const HostEntry& entry : entries) {
-        EXPECT_EQ(entry.status, QStringLiteral("检测中"));
+        EXPECT_EQ(entry.status, HostStatus::Checking);
         result.append({entry.address, entry.userName, entry.password});
     }
     return result;
@@ -188,7 +189,7 @@ protected:
 };
 
 TEST_F(ImportHosts, AppendsAfterExistingRowsAndRearms) {
-    addRows({{"127.0.0.9", "old", "在线", "pw"}});
+    addRows({{"127.0.0.9", "old", HostStatus::Online, "pw"}});
     m_prompts.queueOpenFileAnswer(writeFile(encoded("GBK", kChinese)));
     importHosts(context());
 
@@ -200,9 +201,9 @@ TEST_F(ImportHosts, AppendsAfterExistingRowsAndRearms) {
     EXPECT_EQ(asked[0].extra, desktopFolder());
 
     ASSERT_EQ(m_model.rowCount(), 3);
-    EXPECT_EQ(readHostEntry(m_model, 0).status, QStringLiteral("在线")); // existing rows untouched
+    EXPECT_EQ(readHostEntry(m_model, 0).status, HostStatus::Online); // existing rows untouched
     EXPECT_EQ(readHostEntry(m_model, 1).userName, QStringLiteral("管理员"));
-    EXPECT_EQ(readHostEntry(m_model, 2).status, QStringLiteral("检测中"));
+    EXPECT_EQ(readHostEntry(m_model, 2).status, HostStatus::Checking);
     EXPECT_EQ(m_timer->interval(), kMonitorRearmPeriod);
     EXPECT_TRUE(m_timer->isActive());
 }
@@ -275,6 +276,22 @@ TEST_F(ImportHosts, SkippedLinesAreNamedInOneMessage) {
     EXPECT_TRUE(messages[0].contains(QStringLiteral("共2个主机"))) << messages[0].toStdString();
 }
 
+TEST_F(ImportHosts, HostsLongerThanAnyRealOneAreSkippedAndNamed) {
+    const QByteArray atLimit(kHostFieldMaxLength, 'a');
+    const QByteArray overLimit(kHostFieldMaxLength + 1, 'a');
+    const QByteArray bytes = "127.0.0.1/" + atLimit + "/p\r\n" + overLimit + "/u/p\r\n127.0.0.3/" + overLimit +
+                             "/p\r\n127.0.0.4/u/" + overLimit + "\r\n";
+    m_prompts.queueOpenFileAnswer(writeFile(bytes));
+    importHosts(context());
+    ASSERT_EQ(m_model.rowCount(), 2);
+    EXPECT_EQ(m_model.readCell(0, HostListModel::UserNameColumn).size(), kHostFieldMaxLength);
+    EXPECT_EQ(m_model.readCell(1, HostListModel::PasswordColumn).size(), kHostFieldMaxLength + 1); // any password
+    EXPECT_EQ(m_prompts.messages(),
+              QStringList{
+                  QStringLiteral("文件“%1”第2、3行的服务器IP或用户名超过512个字符，已跳过；其余的行已导入，共2个主机。")
+                      .arg(QDir::toNativeSeparators(m_dir.filePath(QStringLiteral("主机.txt"))))});
+}
+
 // A zero byte in the middle of a line once ended the text there: the later lines went without a word.
 TEST_F(ImportHosts, AZeroByteSkipsOnlyItsLineAndNamesIt) {
     QByteArray bytes;
@@ -299,7 +316,7 @@ TEST_F(ImportHosts, AZeroByteSkipsOnlyItsLineAndNamesIt) {
 // What an import did is counted for its summary: lines that gave no host (empty lines aside) and hosts that were
 // there already, in the list or earlier in the file; those are added all the same.
 TEST_F(ImportHosts, ReportCountsSkippedLinesAndHostsAlreadyThere) {
-    addRows({{"127.0.0.9", "admin", "在线", "pw"}});
+    addRows({{"127.0.0.9", "admin", HostStatus::Online, "pw"}});
     m_prompts.queueOpenFileAnswer(writeFile(raw("127.0.0.1/u/p\r\n"              // 1
                                                 "127.0.0.2/v\r\n"                // 2: two fields
                                                 "\r\n"                           // 3: empty

@@ -42,15 +42,17 @@ TEST(HostListModel, CellsReadWriteAndOutOfRange) {
                      [&](const QModelIndex& from, const QModelIndex&) { changed << from; });
     model.writeCell(1, HostListModel::AddressColumn, "127.0.0.5:3390");
     model.writeCell(1, HostListModel::UserNameColumn, "administrator");
-    model.writeCell(1, HostListModel::StatusColumn, "检测中");
+    model.setStatus(1, HostStatus::Checking);
     model.writeCell(1, HostListModel::PasswordColumn, "pw");
     ASSERT_EQ(changed.size(), 4);
+    EXPECT_EQ(changed[2], model.index(1, 2));
     EXPECT_EQ(changed[3], model.index(1, 3));
 
     const HostEntry e = readHostEntry(model, 1);
     EXPECT_EQ(e.address, "127.0.0.5:3390");
     EXPECT_EQ(e.userName, "administrator");
-    EXPECT_EQ(e.status, "检测中");
+    EXPECT_EQ(e.status, HostStatus::Checking);
+    EXPECT_EQ(model.readCell(1, HostListModel::StatusColumn), "检测中");
     EXPECT_EQ(e.password, "pw");
     // The password is kept in the row, never served to a view.
     EXPECT_FALSE(model.data(model.index(1, 3)).isValid());
@@ -60,12 +62,17 @@ TEST(HostListModel, CellsReadWriteAndOutOfRange) {
     model.writeCell(5, 0, "x");
     model.writeCell(-1, 0, "x");
     model.writeCell(0, 4, "x");
+    model.writeCell(1, HostListModel::StatusColumn, "在线"); // the status is a value, never a text
+    model.setStatus(1, HostStatus::Checking);                // unchanged: nothing to redraw
+    model.setStatus(5, HostStatus::Online);
     EXPECT_EQ(changed.size(), 4);
+    EXPECT_EQ(model.status(1), HostStatus::Checking);
     EXPECT_EQ(model.readCell(-1, 0), "");
     EXPECT_EQ(model.readCell(2, 0), "");
     EXPECT_EQ(model.readCell(1, 7), "");
     const HostEntry none = readHostEntry(model, -1);
-    EXPECT_TRUE(none.address.isEmpty() && none.userName.isEmpty() && none.status.isEmpty() && none.password.isEmpty());
+    EXPECT_TRUE(none.address.isEmpty() && none.userName.isEmpty() && none.status == HostStatus::Unchecked &&
+                none.password.isEmpty());
 }
 
 TEST(HostListModel, AppendRowsIsOneInsertionAndKeepsOrder) {
@@ -85,50 +92,83 @@ TEST(HostListModel, AppendRowsIsOneInsertionAndKeepsOrder) {
     EXPECT_EQ(model.readCell(3, 3), "p");
 }
 
-TEST(HostListModel, DeleteMovesLaterRowsAndTheirColours) {
+// The status column's texts and colours, as values: a wrong colour anywhere in the program fails here.
+TEST(HostListModel, StatusTextsAndColours) {
+    const QColor blue(0, 0, 255);
+    const QColor black(0, 0, 0);
+    const QColor white(255, 255, 255);
+    const struct {
+        HostStatus status;
+        const char* text;
+        QColor foreground; // invalid: the list's own colours
+        QColor background;
+    } cases[] = {
+        {HostStatus::Unchecked, "", {}, {}},
+        {HostStatus::Checking, "检测中", {}, {}},
+        {HostStatus::Online, "在线", blue, white},
+        {HostStatus::Offline, "离线", black, white},
+    };
+    HostListModel model;
+    model.appendRows({host("a", "u", "p")});
+    for (const auto& c : cases) {
+        model.setStatus(0, c.status);
+        const QModelIndex cell = model.index(0, HostListModel::StatusColumn);
+        EXPECT_EQ(model.data(cell).toString(), QString::fromUtf8(c.text));
+        EXPECT_EQ(HostListModel::statusText(c.status), QString::fromUtf8(c.text));
+        EXPECT_EQ(model.data(cell, Qt::ForegroundRole).value<QColor>(), c.foreground) << c.text;
+        EXPECT_EQ(model.data(cell, Qt::BackgroundRole).value<QColor>(), c.background) << c.text;
+        // The other cells always keep the list's own colours.
+        for (int column : {0, 1, 3}) {
+            EXPECT_FALSE(model.data(model.index(0, column), Qt::ForegroundRole).isValid());
+            EXPECT_FALSE(model.data(model.index(0, column), Qt::BackgroundRole).isValid());
+        }
+    }
+}
+
+TEST(HostListModel, DeleteMovesLaterRowsAndTheirStatus) {
     HostListModel model;
     model.appendRows({host("a"), host("b"), host("c")});
-    model.setCellColour(2, HostListModel::StatusColumn, 0xFF0000, 0xFFFFFF); // blue on white
-    model.setCellColour(0, HostListModel::StatusColumn, 0x000000, 0x0000FF);
+    model.setStatus(2, HostStatus::Online);
+    model.setStatus(0, HostStatus::Offline);
+    const quint64 idOfC = model.hosts().idOf(2);
     model.deleteRow(1);
     model.deleteRow(9);
     EXPECT_EQ(addresses(model), (QStringList{"a", "c"}));
-
-    const auto colour = model.cellColour(1, HostListModel::StatusColumn);
-    ASSERT_TRUE(colour.has_value());
-    EXPECT_EQ(colour->row, 1);
-    EXPECT_EQ(colour->textColour, 0xFF0000);
+    EXPECT_EQ(model.status(1), HostStatus::Online);
     EXPECT_EQ(model.data(model.index(1, 2), Qt::ForegroundRole).value<QColor>(), QColor(0, 0, 255));
     EXPECT_EQ(model.data(model.index(1, 2), Qt::BackgroundRole).value<QColor>(), QColor(255, 255, 255));
-    EXPECT_EQ(model.data(model.index(0, 2), Qt::BackgroundRole).value<QColor>(), QColor(255, 0, 0));
-    // A cell without colours of its own leaves the view's colours alone.
-    EXPECT_FALSE(model.data(model.index(1, 0), Qt::ForegroundRole).isValid());
-    EXPECT_FALSE(model.cellColour(1, 0).has_value());
+    EXPECT_EQ(model.data(model.index(0, 2), Qt::ForegroundRole).value<QColor>(), QColor(0, 0, 0));
 
+    // A result reported by row id lands on the row that moved; one for a deleted row on nothing.
+    const quint64 idOfA = model.hosts().idOf(0);
+    model.setStatusOfRow(idOfC, HostStatus::Offline);
     model.deleteRow(0);
-    const QList<CellColour> all = model.cellColours();
-    ASSERT_EQ(all.size(), 1);
-    EXPECT_EQ(all[0].row, 0);
-    EXPECT_EQ(all[0].column, 2);
+    model.setStatusOfRow(idOfA, HostStatus::Online);
+    EXPECT_EQ(model.rowCount(), 1);
+    EXPECT_EQ(model.status(0), HostStatus::Offline);
 
+    // After deleting everything, new rows start unchecked, in the list's own colours.
     model.deleteAll();
     EXPECT_EQ(model.rowCount(), 0);
-    EXPECT_TRUE(model.cellColours().isEmpty());
+    model.appendRows({host("d")});
+    EXPECT_EQ(model.readCell(0, HostListModel::StatusColumn), "");
+    EXPECT_FALSE(model.data(model.index(0, 2), Qt::ForegroundRole).isValid());
 }
 
-TEST(HostListModel, ColourUpdateAndClear) {
+TEST(HostListModel, LongFieldsAreShownCutAndKeptWhole) {
+    const QString megabyte(1 << 20, u'x');
+    // A surrogate pair across the cut: the cell never shows half of it.
+    const QString pairAtCut = QString(299, u'a') + QString::fromUtf16(u"\U0001F600") + QStringLiteral("tail");
     HostListModel model;
-    model.appendRows({host("a"), host("b")});
-    model.setCellColour(1, 2, 1, 2);
-    model.setCellColour(1, 0, 3, 4);
-    model.setCellColour(0, 1, 5, 6);
-    model.setCellColour(1, 2, 7, 8); // replaces, does not add
-    const QList<CellColour> all = model.cellColours();
-    ASSERT_EQ(all.size(), 3);
-    EXPECT_EQ((std::pair{all[0].row, all[0].column}), (std::pair{0, 1}));
-    EXPECT_EQ((std::pair{all[1].row, all[1].column}), (std::pair{1, 0}));
-    EXPECT_EQ((std::pair{all[2].textColour, all[2].backColour}), (std::pair{7, 8}));
-    model.clearCellColour(1, 2);
-    EXPECT_FALSE(model.cellColour(1, 2).has_value());
-    EXPECT_EQ(model.cellColours().size(), 2);
+    model.appendRows({host(megabyte, megabyte, megabyte), host("127.0.0.1", pairAtCut), host(QString(300, u'b'))});
+
+    for (int column : {0, 1}) {
+        const QString shown = model.data(model.index(0, column)).toString();
+        EXPECT_EQ(shown.size(), 301);
+        EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << column;
+        EXPECT_EQ(model.readCell(0, column), megabyte);
+    }
+    EXPECT_EQ(model.entry(0).password, megabyte);
+    EXPECT_EQ(model.data(model.index(1, 1)).toString(), QString(299, u'a') + QChar(0x2026));
+    EXPECT_EQ(model.data(model.index(2, 0)).toString(), QString(300, u'b')); // at the limit: shown whole
 }

@@ -58,10 +58,9 @@ TEST_F(HostStoreModelTest, EditsOfSavedColumnsCountAsChangesStatusAndColoursDoNo
     ASSERT_TRUE(store.isModified());
     ASSERT_TRUE(store.save().ok());
 
-    model.writeCell(0, HostListModel::StatusColumn, QStringLiteral("在线"));
-    model.setCellColour(0, HostListModel::StatusColumn, 0xFF0000, 0xFFFFFF);
-    model.setCellColour(1, HostListModel::AddressColumn, 0x000000, 0xFFFFFF);
-    model.clearCellColour(1, HostListModel::AddressColumn);
+    model.setStatus(0, HostStatus::Online);
+    model.setStatus(1, HostStatus::Offline);
+    model.setStatusOfRow(model.hosts().idOf(1), HostStatus::Checking);
     EXPECT_FALSE(store.isModified());
 
     const std::function<void()> edits[] = {

@@ -1,5 +1,6 @@
 #include "HostsFixture.h"
 
+#include "hosts/HostFields.h"
 #include "hosts/HostFormWindow.h"
 #include "hosts/MonitorTimer.h"
 #include "ui/DialogHelpers.h"
@@ -16,9 +17,9 @@ using namespace hostrune::test;
 namespace {
 
 const QList<HostEntry> kThreeHosts = {
-    {QStringLiteral("127.0.0.1"), QStringLiteral("管理员"), QStringLiteral("在线"), QStringLiteral("pw1")},
-    {QStringLiteral("127.0.0.2:3390"), QStringLiteral("administrator"), QStringLiteral("离线"), QStringLiteral("pw2")},
-    {QStringLiteral("127.0.0.3"), QStringLiteral("root"), QStringLiteral("检测中"), QStringLiteral("pw3")},
+    {QStringLiteral("127.0.0.1"), QStringLiteral("管理员"), HostStatus::Online, QStringLiteral("pw1")},
+    {QStringLiteral("127.0.0.2:3390"), QStringLiteral("administrator"), HostStatus::Offline, QStringLiteral("pw2")},
+    {QStringLiteral("127.0.0.3"), QStringLiteral("root"), HostStatus::Checking, QStringLiteral("pw3")},
 };
 
 void typeInto(QDialog* dialog, const char* name, const QString& text) {
@@ -58,7 +59,7 @@ TEST_F(HostWindows, AddHostAppendsTypedTextsAndRearmsMonitor) {
     EXPECT_EQ(added.address, QStringLiteral("127.0.0.5:3390"));
     EXPECT_EQ(added.userName, QStringLiteral(" 管理员 ")); // stored untrimmed
     EXPECT_EQ(added.password, QStringLiteral("p a/ss"));
-    EXPECT_EQ(added.status, QString());
+    EXPECT_EQ(added.status, HostStatus::Unchecked);
     EXPECT_EQ(m_timer->interval(), kMonitorRearmPeriod);
     EXPECT_TRUE(m_timer->isActive());
 }
@@ -149,6 +150,35 @@ TEST_F(HostWindows, LineBreaksAndZerosInAnyFieldAreRefusedNamingTheField) {
     }
 }
 
+// A host loaded from an older file may hold a field far longer than any host needs; the edit window keeps it whole
+// but confirms it only once it is short enough.
+TEST_F(HostWindows, EditRefusesAnAddressOrUserNameLongerThanAnyHostNeeds) {
+    const std::pair<int, QString> fields[] = {{0, QStringLiteral("服务器IP")}, {1, QStringLiteral("用户名")}};
+    for (const auto& [field, name] : fields) {
+        SCOPED_TRACE(name.toStdString());
+        m_model.deleteAll();
+        m_prompts.clear();
+        HostEntry host = kThreeHosts[0];
+        (field == 0 ? host.address : host.userName) = QString(kHostFieldMaxLength + 1, u'7');
+        addRows({host});
+        selectRow(0);
+        const char* box = field == 0 ? "编辑框1" : "编辑框2";
+        const bool leftOpen = runModal([&] { openEditHost(context()); },
+                                       [&](QDialog* dialog) {
+                                           clickConfirm(dialog);
+                                           EXPECT_TRUE(dialog->isVisible());
+                                           // One character less is a length a host may have.
+                                           QLineEdit* edit = child<QLineEdit>(dialog, box);
+                                           edit->end(false);
+                                           QTest::keyClick(edit, Qt::Key_Backspace);
+                                           clickConfirm(dialog);
+                                       });
+        EXPECT_FALSE(leftOpen);
+        EXPECT_EQ(m_prompts.messages(), QStringList{name + QStringLiteral("超过512个字符，请删除多余部分后再确认。")});
+        EXPECT_EQ(m_model.readCell(0, field).size(), kHostFieldMaxLength);
+    }
+}
+
 TEST_F(HostWindows, AddressAndUserNameTakeThirtyCharactersPasswordAny) {
     runModal([&] { openAddHost(context()); },
              [](QDialog* dialog) {
@@ -195,7 +225,7 @@ TEST_F(HostWindows, EditShowsSelectedRowAndWritesItBack) {
     EXPECT_EQ(edited.address, QStringLiteral("127.0.0.22:3391"));
     EXPECT_EQ(edited.userName, QStringLiteral("administrator"));
     EXPECT_EQ(edited.password, QStringLiteral("new password"));
-    EXPECT_EQ(edited.status, QStringLiteral("离线")); // keeps its last status
+    EXPECT_EQ(edited.status, HostStatus::Offline); // keeps its last status
     EXPECT_EQ(readHostEntry(m_model, 0).address, kThreeHosts[0].address);
     EXPECT_EQ(readHostEntry(m_model, 2).address, kThreeHosts[2].address);
     EXPECT_EQ(m_timer->interval(), kMonitorRearmPeriod);

@@ -1,7 +1,6 @@
 #include "hosts/OnlineMonitor.h"
 #include "HostsFixture.h"
 #include "common/LoopbackPorts.h"
-#include "hosts/CellColours.h"
 #include "hosts/MonitorTimer.h"
 
 #include <QSignalSpy>
@@ -14,6 +13,13 @@ namespace {
 using hostrune::testing::closedLoopbackPort;
 using hostrune::testing::LoopbackListener;
 using hostrune::testing::SilentLoopbackPort;
+
+// What the status column must show, as values of their own (not the program's constants).
+const QString kOnline = QStringLiteral("在线");
+const QString kOffline = QStringLiteral("离线");
+const QColor kBlue(0, 0, 255);
+const QColor kBlack(0, 0, 0);
+const QColor kWhite(255, 255, 255);
 
 TEST(MonitorTarget, AddressRules) {
     struct Case {
@@ -73,9 +79,8 @@ struct GatedConnector {
 class OnlineMonitorTest : public HostsFixture {
 protected:
     QString status(int row) { return m_model.readCell(row, HostListModel::StatusColumn); }
-    qint32 statusTextColour(int row) {
-        const auto colour = m_model.cellColour(row, HostListModel::StatusColumn);
-        return colour ? colour->textColour : listTextColour(m_list);
+    QColor statusColour(int row, int role = Qt::ForegroundRole) {
+        return m_model.data(m_model.index(row, HostListModel::StatusColumn), role).value<QColor>();
     }
     int callsOf(GatedConnector& gate) {
         std::lock_guard lock(gate.mutex);
@@ -89,18 +94,16 @@ TEST_F(OnlineMonitorTest, PassWritesStatusAndColourOfEveryHost) {
     const QString open = QString::number(listener.port());
     const QString closed = QString::number(closedLoopbackPort());
     QList<HostEntry> hosts = {
-        {"127.0.0.1:" + open, {}, QStringLiteral("检测中"), {}},
-        {"127.0.0.1:" + closed, {}, QStringLiteral("检测中"), {}},
-        {"localhost:" + open, {}, QStringLiteral("检测中"), {}},
-        {":" + open, {}, QStringLiteral("检测中"), {}},     // no host
-        {"a..b:" + open, {}, QStringLiteral("检测中"), {}}, // a name the resolver refuses
+        {"127.0.0.1:" + open, {}, HostStatus::Checking, {}}, {"127.0.0.1:" + closed, {}, HostStatus::Checking, {}},
+        {"localhost:" + open, {}, HostStatus::Checking, {}}, {":" + open, {}, HostStatus::Checking, {}}, // no host
+        {"a..b:" + open, {}, HostStatus::Checking, {}}, // a name the resolver refuses
     };
     if (silent.available()) {
-        hosts.append({"127.0.0.1:" + QString::number(silent.port()), {}, QStringLiteral("检测中"), {}});
+        hosts.append({"127.0.0.1:" + QString::number(silent.port()), {}, HostStatus::Checking, {}});
     }
     addRows(hosts);
     m_timer->start(kMonitorRearmPeriod);
-    OnlineMonitor monitor(&m_model, m_list, m_timer);
+    OnlineMonitor monitor(&m_model, m_timer);
     monitor.setConnectOptions({500, 64, 2});
     MonitorCounts seen;
     QObject::connect(&monitor, &OnlineMonitor::countsChanged, [&](const MonitorCounts& counts) { seen = counts; });
@@ -110,13 +113,12 @@ TEST_F(OnlineMonitorTest, PassWritesStatusAndColourOfEveryHost) {
     EXPECT_EQ(m_timer->interval(), kMonitorSteadyPeriod);
     ASSERT_TRUE(finished.wait(10000));
 
-    const QStringList expected = {kOnlineStatus,  kOfflineStatus, kOnlineStatus,
-                                  kOfflineStatus, kOfflineStatus, kOfflineStatus};
+    const QStringList expected = {kOnline, kOffline, kOnline, kOffline, kOffline, kOffline};
     for (int row = 0; row < m_model.rowCount(); ++row) {
         EXPECT_EQ(status(row), expected[row]) << row;
-        EXPECT_EQ(statusTextColour(row), expected[row] == kOnlineStatus ? kOnlineTextColour : kOfflineTextColour);
+        EXPECT_EQ(statusColour(row), expected[row] == kOnline ? kBlue : kBlack);
     }
-    EXPECT_EQ(m_model.cellColour(0, HostListModel::StatusColumn)->backColour, kStatusBackColour);
+    EXPECT_EQ(statusColour(0, Qt::BackgroundRole), kWhite);
     QCoreApplication::processEvents();
     EXPECT_EQ(seen.online, 2);
     EXPECT_EQ(seen.offline, m_model.rowCount() - 2);
@@ -130,7 +132,7 @@ TEST_F(OnlineMonitorTest, PassWritesStatusAndColourOfEveryHost) {
 TEST_F(OnlineMonitorTest, PassesNeverOverlapAndARearmFollowsTheRunningPass) {
     addRows({{QStringLiteral("127.0.0.1:1"), {}, {}, {}}, {QStringLiteral("127.0.0.2:2"), {}, {}, {}}});
     auto gate = std::make_shared<GatedConnector>();
-    OnlineMonitor monitor(&m_model, m_list, m_timer);
+    OnlineMonitor monitor(&m_model, m_timer);
     monitor.setConnector(GatedConnector::of(gate));
     QSignalSpy started(&monitor, &OnlineMonitor::passStarted);
     QSignalSpy finished(&monitor, &OnlineMonitor::passFinished);
@@ -146,7 +148,7 @@ TEST_F(OnlineMonitorTest, PassesNeverOverlapAndARearmFollowsTheRunningPass) {
 
     gate->release();
     ASSERT_TRUE(finished.wait(5000));
-    EXPECT_EQ(status(0), kOnlineStatus);
+    EXPECT_EQ(status(0), kOnline);
     // About a second after the end, not 30.
     ASSERT_TRUE(started.wait(2500));
     EXPECT_EQ(m_timer->interval(), kMonitorSteadyPeriod);
@@ -156,13 +158,13 @@ TEST_F(OnlineMonitorTest, PassesNeverOverlapAndARearmFollowsTheRunningPass) {
 
 TEST_F(OnlineMonitorTest, ResultsLandOnTheRowTheyWereProbedFor) {
     // Port 1 answers in the fake, port 2 does not.
-    addRows({{QStringLiteral("127.0.0.1:1"), {}, QStringLiteral("检测中"), {}},
-             {QStringLiteral("127.0.0.2:2"), {}, QStringLiteral("检测中"), {}},
-             {QStringLiteral("127.0.0.3:1"), {}, QStringLiteral("检测中"), {}},
-             {QStringLiteral("127.0.0.4:1"), {}, QStringLiteral("检测中"), {}},
-             {QStringLiteral("127.0.0.5:2"), {}, QStringLiteral("检测中"), {}}});
+    addRows({{QStringLiteral("127.0.0.1:1"), {}, HostStatus::Checking, {}},
+             {QStringLiteral("127.0.0.2:2"), {}, HostStatus::Checking, {}},
+             {QStringLiteral("127.0.0.3:1"), {}, HostStatus::Checking, {}},
+             {QStringLiteral("127.0.0.4:1"), {}, HostStatus::Checking, {}},
+             {QStringLiteral("127.0.0.5:2"), {}, HostStatus::Checking, {}}});
     auto gate = std::make_shared<GatedConnector>();
-    OnlineMonitor monitor(&m_model, m_list, m_timer);
+    OnlineMonitor monitor(&m_model, m_timer);
     monitor.setConnector(GatedConnector::of(gate));
     QSignalSpy finished(&monitor, &OnlineMonitor::passFinished);
     ASSERT_TRUE(monitor.runMonitorPass());
@@ -175,19 +177,45 @@ TEST_F(OnlineMonitorTest, ResultsLandOnTheRowTheyWereProbedFor) {
     gate->release();
     ASSERT_TRUE(finished.wait(5000));
 
-    EXPECT_EQ(status(0), kOfflineStatus);           // 127.0.0.2:2
+    EXPECT_EQ(status(0), kOffline);                 // 127.0.0.2:2
     EXPECT_EQ(status(1), QStringLiteral("检测中")); // edited: left to the next pass
-    EXPECT_EQ(status(2), kOnlineStatus);            // 127.0.0.4:1
-    EXPECT_EQ(status(3), kOfflineStatus);           // 127.0.0.5:2
+    EXPECT_EQ(status(2), kOnline);                  // 127.0.0.4:1
+    EXPECT_EQ(status(3), kOffline);                 // 127.0.0.5:2
     EXPECT_EQ(status(4), QString());                // added during the pass
-    EXPECT_EQ(statusTextColour(2), kOnlineTextColour);
-    EXPECT_FALSE(m_model.cellColour(4, HostListModel::StatusColumn).has_value());
+    EXPECT_EQ(statusColour(2), kBlue);
+    EXPECT_FALSE(statusColour(4).isValid());
+}
+
+// Copies of a host share one attempt: a pass over many copies never knocks on their listener many times at once.
+TEST_F(OnlineMonitorTest, RowsNamingTheSameHostAndPortShareOneAttempt) {
+    addRows({{QStringLiteral("127.0.0.1:1"), {}, HostStatus::Checking, {}},
+             {QStringLiteral("127.0.0.2:2"), {}, HostStatus::Checking, {}},
+             {QStringLiteral("127.0.0.1:1"), {}, HostStatus::Checking, {}},
+             {QStringLiteral("127.0.0.1:1abc"), {}, HostStatus::Checking, {}}, // the same port once read
+             {QStringLiteral("127.0.0.2:2"), {}, HostStatus::Checking, {}}});
+    std::vector<HostPort> seen;
+    OnlineMonitor monitor(&m_model, m_timer);
+    monitor.setConnector([&](const std::vector<HostPort>& targets, const ConcurrentConnectOptions&,
+                             const std::function<void(std::size_t, bool)>& onResult, const std::atomic<bool>*) {
+        seen = targets;
+        for (std::size_t i = 0; i < targets.size(); ++i) {
+            onResult(i, targets[i].port == 1);
+        }
+    });
+    QSignalSpy finished(&monitor, &OnlineMonitor::passFinished);
+    ASSERT_TRUE(monitor.runMonitorPass());
+    ASSERT_TRUE(finished.wait(5000));
+    EXPECT_EQ(seen.size(), 2u);
+    const QStringList expected = {kOnline, kOffline, kOnline, kOnline, kOffline};
+    for (int row = 0; row < m_model.rowCount(); ++row) {
+        EXPECT_EQ(status(row), expected[row]) << row;
+    }
 }
 
 TEST_F(OnlineMonitorTest, EndingDuringAPassStopsTheWorkerAndTouchesNothingAfterwards) {
-    addRows({{QStringLiteral("127.0.0.1:1"), {}, QStringLiteral("检测中"), {}}});
+    addRows({{QStringLiteral("127.0.0.1:1"), {}, HostStatus::Checking, {}}});
     auto gate = std::make_shared<GatedConnector>();
-    auto monitor = std::make_unique<OnlineMonitor>(&m_model, m_list, m_timer);
+    auto monitor = std::make_unique<OnlineMonitor>(&m_model, m_timer);
     monitor->setConnector(GatedConnector::of(gate));
     ASSERT_TRUE(monitor->runMonitorPass());
     monitor.reset(); // returns only once the worker has ended

@@ -95,7 +95,7 @@ TEST_F(BridgeTest, HandsFileAndPasswordToFreeRdp) {
 
     // The copy goes once the client has ended, the program's own file as soon as the bridge has read it.
     EXPECT_TRUE(waitFor([&] { return !QFileInfo::exists(args[0]); }));
-    EXPECT_FALSE(QFileInfo::exists(lastLaunchFilePath()));
+    EXPECT_FALSE(QFileInfo::exists(result.filePath));
 }
 
 // Each launch left its connection file (address, user name, protected password) for ever. Now the bridge removes
@@ -118,7 +118,7 @@ TEST_F(BridgeTest, ConnectionFilesDoNotPileUp) {
     for (int i = 0; i < kLaunches; ++i) {
         const LaunchResult result = launchSelectedHost(m_host, m_settings, [&](const ClientEnd&) { ++ended; });
         ASSERT_EQ(result.status, LaunchResult::Status::Started) << result.error.toStdString();
-        EXPECT_TRUE(lastLaunchFilePath().startsWith(folder.path() + u'/')) << lastLaunchFilePath().toStdString();
+        EXPECT_TRUE(result.filePath.startsWith(folder.path() + u'/')) << result.filePath.toStdString();
     }
     QDeadlineTimer deadline(15000);
     while (ended < kLaunches && !deadline.hasExpired()) {
@@ -144,11 +144,11 @@ TEST_F(BridgeTest, CopyGoesWhenTheBridgeIsEndedFromOutside) {
     fake.write("#!/bin/sh\nout=\"$(dirname \"$0\")\"\nprintf '%s\\n' \"$1\" > \"$out/copy-path\"\n"
                "echo $$ > \"$out/pid\"\nexec sleep 600\n");
     fake.close();
-    QString error;
-    ASSERT_TRUE(writeConnectionFile(m_host, m_settings, error)) << error.toStdString();
+    LaunchResult written;
+    ASSERT_TRUE(writeConnectionFile(m_host, m_settings, written)) << written.error.toStdString();
 
     QProcess bridge;
-    bridge.start(programDirectory() + u"/hostrune-rdp-bridge"_qs, {lastLaunchFilePath(), u"/console"_qs});
+    bridge.start(programDirectory() + u"/hostrune-rdp-bridge"_qs, {written.filePath, u"/console"_qs});
     ASSERT_TRUE(bridge.waitForStarted());
     const bool clientRan = waitFor([&] { return QFileInfo::exists(m_bin.path() + u"/pid"_qs); });
     const QString copy = recorded(u"copy-path"_qs).trimmed();
@@ -178,7 +178,7 @@ TEST_F(BridgeTest, TemporaryFolderWithABlankReachesTheClient) {
 
     EXPECT_EQ(result.status, LaunchResult::Status::Started) << result.error.toStdString();
     ASSERT_TRUE(ran) << "the client never ran";
-    EXPECT_TRUE(lastLaunchFilePath().startsWith(spaced + u'/')) << lastLaunchFilePath().toStdString();
+    EXPECT_TRUE(result.filePath.startsWith(spaced + u'/')) << result.filePath.toStdString();
     // The bridge read the quoted path as one file: the client got the copy of that file and its password.
     EXPECT_TRUE(recorded(u"copy"_qs).contains(u"full address:s:127.0.0.1:3390\r\n"_qs));
     EXPECT_EQ(recorded(u"stdin"_qs), u"S3cret 密码\n"_qs);

@@ -18,7 +18,7 @@ struct ReplaceCase {
     QString expected;
 };
 
-ConnectionSettings defaultsWithTarget() {
+test::LaunchInput defaultsWithTarget() {
     return test::settingsWithTarget(u"127.0.0.5"_qs, u"3389"_qs, u"administrator"_qs, u"B"_qs);
 }
 
@@ -62,7 +62,7 @@ TEST(ConnectionTemplate, ThirtyEightLinesOf986BytesInGbk) {
 
 TEST(BuildConnectionText, DefaultsFillTheTenLines) {
     const QStringList template_ = connectionTemplate().split(u"\r\n"_qs);
-    const QString text = buildConnectionText(defaultsWithTarget());
+    const QString text = defaultsWithTarget().text();
     EXPECT_EQ(text.count(u"\r\n"_qs), 37);
     EXPECT_FALSE(text.endsWith(u"\n"_qs));
     const QStringList lines = text.split(u"\r\n"_qs);
@@ -86,13 +86,13 @@ TEST(BuildConnectionText, DefaultsFillTheTenLines) {
 }
 
 TEST(BuildConnectionText, PlaceholdersInsideValues) {
-    ConnectionSettings s = defaultsWithTarget();
-    s.userName = u"me%密码%"_qs;              // a later pair of the same pass fills it
-    s.desktopWidth = u"%高%"_qs;              // likewise, in the second pass
-    s.drivesToRedirect = u"%15/16/24/32%"_qs; // an earlier pair of the first pass: left alone
-    s.colorDepth = u"%宽%"_qs;                // filled in the second pass
-    s.userName.append(u"%地址%"_qs);          // an earlier pair of the second pass: left alone
-    const QStringList lines = buildConnectionText(s).split(u"\r\n"_qs);
+    test::LaunchInput s = defaultsWithTarget();
+    s.target.userName = u"me%密码%"_qs;                // a later pair of the same pass fills it
+    s.settings.desktopWidth = u"%高%"_qs;              // likewise, in the second pass
+    s.settings.drivesToRedirect = u"%15/16/24/32%"_qs; // an earlier pair of the first pass: left alone
+    s.settings.colorDepth = u"%宽%"_qs;                // filled in the second pass
+    s.target.userName.append(u"%地址%"_qs);            // an earlier pair of the second pass: left alone
+    const QStringList lines = s.text().split(u"\r\n"_qs);
     EXPECT_EQ(lines[8], u"username:s:meB%地址%"_qs);
     EXPECT_EQ(lines[1], u"desktopwidth:i:768"_qs);
     EXPECT_EQ(lines[25], u"drivestoredirect:s:%15/16/24/32%"_qs);
@@ -100,11 +100,11 @@ TEST(BuildConnectionText, PlaceholdersInsideValues) {
 }
 
 TEST(BuildConnectionText, ValuesPassUnchecked) {
-    ConnectionSettings s = defaultsWithTarget();
-    s.colorDepth = u"8"_qs;
-    s.userName.clear();
-    s.address = u" 127.0.0.5 "_qs;
-    const QStringList lines = buildConnectionText(s).split(u"\r\n"_qs);
+    test::LaunchInput s = defaultsWithTarget();
+    s.settings.colorDepth = u"8"_qs;
+    s.target.userName.clear();
+    s.target.address = u" 127.0.0.5 "_qs;
+    const QStringList lines = s.text().split(u"\r\n"_qs);
     EXPECT_EQ(lines[3], u"session bpp:i:8"_qs);
     EXPECT_EQ(lines[8], u"username:s:"_qs);
     EXPECT_EQ(lines[17], u"full address:s: 127.0.0.5 :3389"_qs);
@@ -112,27 +112,27 @@ TEST(BuildConnectionText, ValuesPassUnchecked) {
 
 // A value that ends its line would add a line of its own to the file, such as one that turns drive sharing on.
 TEST(BuildConnectionText, LineBreaksAndZerosInAnyFieldNeverAddLines) {
-    using Field = QString ConnectionSettings::*;
+    using Field = QString& (*)(test::LaunchInput&);
     const std::pair<const char*, Field> fields[] = {
-        {"address", &ConnectionSettings::address},
-        {"port", &ConnectionSettings::port},
-        {"userName", &ConnectionSettings::userName},
-        {"passwordBlob", &ConnectionSettings::passwordBlob},
-        {"screenMode", &ConnectionSettings::screenMode},
-        {"desktopWidth", &ConnectionSettings::desktopWidth},
-        {"desktopHeight", &ConnectionSettings::desktopHeight},
-        {"colorDepth", &ConnectionSettings::colorDepth},
-        {"keyboardHook", &ConnectionSettings::keyboardHook},
-        {"drivesToRedirect", &ConnectionSettings::drivesToRedirect},
-        {"audioMode", &ConnectionSettings::audioMode},
+        {"address", [](test::LaunchInput& s) -> QString& { return s.target.address; }},
+        {"port", [](test::LaunchInput& s) -> QString& { return s.target.port; }},
+        {"userName", [](test::LaunchInput& s) -> QString& { return s.target.userName; }},
+        {"passwordBlob", [](test::LaunchInput& s) -> QString& { return s.target.passwordBlob; }},
+        {"screenMode", [](test::LaunchInput& s) -> QString& { return s.settings.screenMode; }},
+        {"desktopWidth", [](test::LaunchInput& s) -> QString& { return s.settings.desktopWidth; }},
+        {"desktopHeight", [](test::LaunchInput& s) -> QString& { return s.settings.desktopHeight; }},
+        {"colorDepth", [](test::LaunchInput& s) -> QString& { return s.settings.colorDepth; }},
+        {"keyboardHook", [](test::LaunchInput& s) -> QString& { return s.settings.keyboardHook; }},
+        {"drivesToRedirect", [](test::LaunchInput& s) -> QString& { return s.settings.drivesToRedirect; }},
+        {"audioMode", [](test::LaunchInput& s) -> QString& { return s.settings.audioMode; }},
     };
     for (const auto& [name, field] : fields) {
         for (const QChar breaker : {QChar(u'\r'), QChar(u'\n'), QChar(u'\0')}) {
-            ConnectionSettings s = defaultsWithTarget();
-            s.drivesToRedirect = u"0"_qs;
-            const QString clean = s.*field;
-            s.*field = clean + breaker + u"drivestoredirect:s:*"_qs + breaker;
-            const QString text = buildConnectionText(s);
+            test::LaunchInput s = defaultsWithTarget();
+            s.settings.drivesToRedirect = u"0"_qs;
+            const QString clean = field(s);
+            field(s) = clean + breaker + u"drivestoredirect:s:*"_qs + breaker;
+            const QString text = s.text();
             const QString what = QString::fromLatin1(name) + u" with U+%1"_qs.arg(breaker.unicode(), 4, 16, u'0');
             EXPECT_EQ(text.count(u'\r'), 37) << what.toStdString();
             EXPECT_EQ(text.count(u'\n'), 37) << what.toStdString();

@@ -65,8 +65,7 @@ protected:
         m_stateHome.emplace("XDG_STATE_HOME", QFile::encodeName(m_state.path() + u"/state"_qs));
         m_path.emplace("PATH", QFile::encodeName(m_bin.path()) + ':' + qgetenv("PATH"));
         applySettingsDefaults(m_settings);
-        QString error;
-        ASSERT_TRUE(writeConnectionFile(m_host, m_settings, error)) << error.toStdString();
+        ASSERT_TRUE(writeConnectionFile(m_host, m_settings, m_written)) << m_written.error.toStdString();
     }
 
     void setClient(const QByteArray& body) {
@@ -81,7 +80,7 @@ protected:
     QByteArray runBridge() {
         QProcess bridge;
         bridge.setProcessChannelMode(QProcess::MergedChannels);
-        bridge.start(programDirectory() + u"/hostrune-rdp-bridge"_qs, {lastLaunchFilePath(), u"/console"_qs});
+        bridge.start(programDirectory() + u"/hostrune-rdp-bridge"_qs, {m_written.filePath, u"/console"_qs});
         EXPECT_TRUE(bridge.waitForFinished(30000));
         return bridge.readAll();
     }
@@ -98,6 +97,7 @@ protected:
     std::optional<ScopedEnv> m_path;
     const HostEntry m_host{u"127.0.0.1:3390"_qs, u"tester"_qs, {}, u"S3cret 密码"_qs};
     ConnectionSettings m_settings;
+    LaunchResult m_written;
 };
 
 TEST_F(BridgeLogTest, FreeRdpMessagesGoToAnOwnerOnlyLogNotTheTerminal) {
@@ -117,7 +117,7 @@ TEST_F(BridgeLogTest, FreeRdpMessagesGoToAnOwnerOnlyLogNotTheTerminal) {
     const QByteArray text = logText(files[0]);
     EXPECT_TRUE(text.contains("on standard output\n")) << text.toStdString();
     EXPECT_TRUE(text.contains("CONNECTION_STATE_NLA --> CONNECTION_STATE_INITIAL\n")) << text.toStdString();
-    EXPECT_TRUE(text.contains(QFile::encodeName(lastLaunchFilePath()))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QFile::encodeName(m_written.filePath))) << text.toStdString();
     EXPECT_TRUE(text.contains("127.0.0.1:3390")) << text.toStdString();
     EXPECT_TRUE(text.contains("ended with status 147: credentials\n")) << text.toStdString();
     EXPECT_FALSE(text.contains("S3cret")) << text.toStdString();

@@ -124,30 +124,31 @@ TEST(Random, FileNamePattern) {
 }
 
 TEST_F(LaunchTest, NoSelectedRowSaysSoAndTouchesNothing) {
-    const ConnectionSettings before = m_settings;
     const QStringList filesBefore = QDir(privateFolder()).entryList(QDir::Files);
-    EXPECT_EQ(launchSelectedHost(std::nullopt, m_settings).status, LaunchResult::Status::NoHostChosen);
+    const LaunchResult result = launchSelectedHost(std::nullopt, m_settings);
+    EXPECT_EQ(result.status, LaunchResult::Status::NoHostChosen);
     EXPECT_TRUE(m_starter.m_lines.isEmpty());
-    EXPECT_EQ(m_settings.address, before.address);
-    EXPECT_EQ(m_settings.passwordBlob, before.passwordBlob);
+    EXPECT_TRUE(result.target.address.isEmpty());
+    EXPECT_TRUE(result.target.passwordBlob.isEmpty());
+    EXPECT_TRUE(result.filePath.isEmpty());
     EXPECT_EQ(QDir(privateFolder()).entryList(QDir::Files), filesBefore);
 }
 
 TEST_F(LaunchTest, FileBytesForAHostWithoutPort) {
-    EXPECT_EQ(launchSelectedHost(m_hosts[0], m_settings).status, LaunchResult::Status::Started);
-    const QString path = lastLaunchFilePath();
+    const LaunchResult result = launchSelectedHost(m_hosts[0], m_settings);
+    EXPECT_EQ(result.status, LaunchResult::Status::Started);
+    const QString path = result.filePath;
     EXPECT_EQ(QFileInfo(path).absolutePath(), privateFolder());
     EXPECT_TRUE(
         QRegularExpression(u"^SUN_[A-Za-z]{4}[02468]{4}\\.SUN$"_qs).match(QFileInfo(path).fileName()).hasMatch());
-    EXPECT_EQ(m_settings.address, u"127.0.0.5"_qs);
-    EXPECT_EQ(m_settings.port, u"3389"_qs);
-    EXPECT_EQ(m_settings.passwordBlob, u"ABCD0"_qs);
+    EXPECT_EQ(result.target.address, u"127.0.0.5"_qs);
+    EXPECT_EQ(result.target.port, u"3389"_qs);
+    EXPECT_EQ(result.target.passwordBlob, u"ABCD0"_qs);
 
-    const ConnectionSettings expected =
-        test::settingsWithTarget(u"127.0.0.5"_qs, u"3389"_qs, u"管理员"_qs, u"ABCD0"_qs);
+    const test::LaunchInput expected = test::settingsWithTarget(u"127.0.0.5"_qs, u"3389"_qs, u"管理员"_qs, u"ABCD0"_qs);
     const std::optional<QByteArray> bytes = readWholeFile(path);
     ASSERT_TRUE(bytes.has_value());
-    EXPECT_EQ(*bytes, encodeGb18030(buildConnectionText(expected)));
+    EXPECT_EQ(*bytes, encodeGb18030(expected.text()));
     EXPECT_TRUE(bytes->contains("\r\nfull address:s:127.0.0.5:3389\r\n"));
     EXPECT_TRUE(bytes->contains("username:s:\xB9\xDC\xC0\xED\xD4\xB1\r\n")); // GBK bytes of the user name
     EXPECT_FALSE(bytes->endsWith("\n"));
@@ -162,14 +163,14 @@ TEST_F(LaunchTest, FileBytesForAHostWithoutPort) {
 TEST_F(LaunchTest, CommandLineForEachConnectionMode) {
     for (const QString& mode : {u"console"_qs, u"Console"_qs, u"Admin"_qs, u"odd value"_qs, u"odd /value"_qs}) {
         m_settings.connectionMode = mode;
-        launchSelectedHost(m_hosts[1], m_settings);
+        const LaunchResult result = launchSelectedHost(m_hosts[1], m_settings);
         ASSERT_FALSE(m_starter.m_lines.isEmpty());
-        EXPECT_EQ(m_starter.m_lines.last(), u"mstsc.exe "_qs + lastLaunchFilePath() + u" /"_qs + mode);
+        EXPECT_EQ(m_starter.m_lines.last(), u"mstsc.exe "_qs + result.filePath + u" /"_qs + mode);
         // The client start gets the file and the mode apart: nothing cuts a command line back into them.
-        EXPECT_EQ(m_starter.m_launches.last().file, lastLaunchFilePath());
+        EXPECT_EQ(m_starter.m_launches.last().file, result.filePath);
         EXPECT_EQ(m_starter.m_launches.last().mode, mode);
+        EXPECT_EQ(result.target.port, u"3390"_qs);
     }
-    EXPECT_EQ(m_settings.port, u"3390"_qs);
     EXPECT_EQ(m_starter.m_lines.size(), 5);
 }
 
@@ -209,7 +210,7 @@ TEST_F(LaunchTest, PasswordThatCannotBeProtectedIsReportedAndTheClientStillStart
 
     EXPECT_EQ(result.status, LaunchResult::Status::Started);
     EXPECT_EQ(result.protectionError, u"密钥文件夹是一个链接"_qs);
-    EXPECT_EQ(m_settings.passwordBlob, u"0"_qs);
+    EXPECT_EQ(result.target.passwordBlob, u"0"_qs);
     EXPECT_EQ(m_starter.m_lines.size(), 1); // the client still starts and may ask for the password itself
 }
 
@@ -310,11 +311,11 @@ TEST_F(LaunchTest, WithoutARuntimeFolderTheUsersOwnFolderIsReused) {
 }
 
 TEST(FreeRdpFile, CorrectedCopy) {
-    ConnectionSettings s = test::settingsWithTarget(u"127.0.0.1"_qs, u"3389"_qs, u"u"_qs, u"ABCD0"_qs);
+    test::LaunchInput s = test::settingsWithTarget(u"127.0.0.1"_qs, u"3389"_qs, u"u"_qs, u"ABCD0"_qs);
     for (const auto& [drives, expectedLine] : std::vector<std::pair<QString, QString>>{
              {u"0"_qs, QString()}, {QString(), QString()}, {u"*"_qs, u"drivestoredirect:s:*"_qs}}) {
-        s.drivesToRedirect = drives;
-        const FreeRdpFile file = freeRdpFileFrom(buildConnectionText(s));
+        s.settings.drivesToRedirect = drives;
+        const FreeRdpFile file = freeRdpFileFrom(s.text());
         EXPECT_EQ(file.passwordBlob, u"ABCD0"_qs);
         const QStringList lines = file.text.split(u"\r\n"_qs);
         EXPECT_FALSE(file.text.contains(u"password 51"_qs));

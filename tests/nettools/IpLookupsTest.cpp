@@ -1,4 +1,5 @@
 #include "nettools/IpLookups.h"
+#include "nettools/OutputPane.h"
 
 #include "common/LocalHttpServer.h"
 #include "common/LoopbackPorts.h"
@@ -79,6 +80,21 @@ protected:
         writeSettings("[lookup]\ndomainHost=" + hostOf(m_server) + "\npublicIpHost=" + hostOf(m_server) + "\n");
         m_domainButton.setText(u"查询"_qs);
         m_publicIpButton.setText(u"查询"_qs);
+        // Wired as the main window wires them: a button starts its look-up on its box's text; the answers go to the
+        // box or the pane, which each look-up clears first.
+        QObject::connect(&m_domainButton, &QPushButton::clicked, &m_lookups,
+                         [this] { m_lookups.start(LookupService::DomainIp, m_domainEdit.text()); });
+        QObject::connect(&m_publicIpButton, &QPushButton::clicked, &m_lookups,
+                         [this] { m_lookups.start(LookupService::PublicIp, m_publicIpEdit.text()); });
+        QObject::connect(&m_lookups, &IpLookups::started, &m_output, [this] { m_output.setPlainText(QString()); });
+        QObject::connect(&m_lookups, &IpLookups::answered, &m_output,
+                         [this](LookupService service, LookupOutput output, const QString& text) {
+                             if (output == LookupOutput::Pane) {
+                                 appendToPane(&m_output, text);
+                             } else {
+                                 (service == LookupService::DomainIp ? m_domainEdit : m_publicIpEdit).setText(text);
+                             }
+                         });
     }
     void TearDown() override {
         m_lookups.waitUntilIdle();
@@ -102,7 +118,7 @@ protected:
     QLineEdit m_publicIpEdit;
     QPushButton m_publicIpButton;
     QPlainTextEdit m_output;
-    IpLookups m_lookups{&m_domainEdit, &m_domainButton, &m_publicIpEdit, &m_publicIpButton, &m_output};
+    IpLookups m_lookups;
 };
 
 TEST_F(IpLookupsTest, DomainLookupShowsTheFirstAddressBetweenTheMarkers) {

@@ -44,7 +44,7 @@ echo "Depends: $depends"
 for needed in libqt6widgets6 libqt6network6 libqt6core6 libsodium23 libcurl4 libpugixml1v5 libc6; do
     grep -qE "(^|, )$needed( |,|$)" <<<"$depends" || fail "Depends lacks $needed"
 done
-[ "$(field Recommends)" = freerdp2-x11 ] || fail "Recommends is '$(field Recommends)'"
+[ "$(field Recommends)" = "freerdp2-x11, qt6-translations-l10n" ] || fail "Recommends is '$(field Recommends)'"
 
 # lintian: errors fail, what else it says is shown.
 if ! lintian --fail-on error --display-info "$deb" >"$scratch/lintian.log" 2>&1; then

@@ -4,6 +4,7 @@
 
 #include "services/SystemErrorText.h"
 #include "services/platform/LaunchPlatform.h"
+#include "services/platform/PlatformText.h"
 #include "services/platform/PosixFiles.h"
 
 #include <sodium.h>
@@ -30,21 +31,22 @@ KeyRead readKeyFile(const std::string& path, Bytes& key, std::string& error) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         const int openError = errno;
-        error = "无法打开密钥文件 " + path + "：" + systemErrorText(openError);
+        error = platformText(QT_TRANSLATE_NOOP("PlatformText", "无法打开密钥文件 %1：%2"),
+                             {path, systemErrorText(openError)});
         return openError == ENOENT ? KeyRead::Missing : KeyRead::Unusable;
     }
     struct stat st {};
     bool ok = ::fstat(fd, &st) == 0;
     if (ok && (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || (st.st_mode & 077) != 0 ||
                st.st_size != crypto_secretbox_KEYBYTES)) {
-        error = "密钥文件 " + path + " 不是本用户私有的 32 字节文件";
+        error = platformText(QT_TRANSLATE_NOOP("PlatformText", "密钥文件 %1 不是本用户私有的 32 字节文件"), {path});
         ok = false;
     }
     if (ok) {
         key.assign(crypto_secretbox_KEYBYTES, 0);
         ok = readFully(fd, key.data(), key.size());
         if (!ok) {
-            error = "无法读取密钥文件 " + path;
+            error = platformText(QT_TRANSLATE_NOOP("PlatformText", "无法读取密钥文件 %1"), {path});
         }
     }
     ::close(fd);
@@ -65,7 +67,8 @@ bool placeNewKey(const std::string& folder, const std::string& path, KeyPlacing 
     std::string temp = folder + "/.key-XXXXXX";
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC); // mode 0600
     if (fd < 0) {
-        error = "无法在 " + folder + " 中创建密钥文件：" + systemErrorText(errno);
+        error = platformText(QT_TRANSLATE_NOOP("PlatformText", "无法在 %1 中创建密钥文件：%2"),
+                             {folder, systemErrorText(errno)});
         return false;
     }
     Bytes fresh(crypto_secretbox_KEYBYTES);
@@ -75,7 +78,7 @@ bool placeNewKey(const std::string& folder, const std::string& path, KeyPlacing 
     ::close(fd);
     if (!written) {
         ::unlink(temp.c_str());
-        error = "无法在 " + folder + " 中写入密钥文件";
+        error = platformText(QT_TRANSLATE_NOOP("PlatformText", "无法在 %1 中写入密钥文件"), {folder});
         return false;
     }
     int placed = 0;
@@ -85,13 +88,15 @@ bool placeNewKey(const std::string& folder, const std::string& path, KeyPlacing 
         placeError = errno;
         ::unlink(temp.c_str());
         if (placed != 0 && placeError != EEXIST) {
-            error = "无法保存密钥文件 " + path + "：" + systemErrorText(placeError);
+            error = platformText(QT_TRANSLATE_NOOP("PlatformText", "无法保存密钥文件 %1：%2"),
+                                 {path, systemErrorText(placeError)});
             return false;
         }
     } else if (::rename(temp.c_str(), path.c_str()) != 0) {
         placeError = errno;
         ::unlink(temp.c_str());
-        error = "无法替换损坏的密钥文件 " + path + "：" + systemErrorText(placeError);
+        error = platformText(QT_TRANSLATE_NOOP("PlatformText", "无法替换损坏的密钥文件 %1：%2"),
+                             {path, systemErrorText(placeError)});
         return false;
     }
     return readKeyFile(path, key, error) == KeyRead::Good;
@@ -104,11 +109,11 @@ enum class KeyUse {
 
 bool userKey(const std::string& keyFolder, KeyUse use, Bytes& key, std::string& error) {
     if (sodium_init() < 0) {
-        error = "加密库 libsodium 无法初始化";
+        error = platformText(QT_TRANSLATE_NOOP("PlatformText", "加密库 libsodium 无法初始化"));
         return false;
     }
     if (keyFolder.empty()) {
-        error = "没有存放密钥的配置文件夹";
+        error = platformText(QT_TRANSLATE_NOOP("PlatformText", "没有存放密钥的配置文件夹"));
         return false;
     }
     std::lock_guard lock(g_keyMutex);
@@ -147,7 +152,7 @@ bool protectData(const Bytes& data, const std::string& keyFolder, Bytes& blob, s
 
 bool unprotectData(const Bytes& blob, const std::string& keyFolder, Bytes& data, std::string& error) {
     if (blob.size() < crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES) {
-        error = "受保护的数据不完整";
+        error = platformText(QT_TRANSLATE_NOOP("PlatformText", "受保护的数据不完整"));
         return false;
     }
     Bytes key;
@@ -161,7 +166,7 @@ bool unprotectData(const Bytes& blob, const std::string& keyFolder, Bytes& data,
     sodium_memzero(key.data(), key.size());
     if (!ok) {
         data.clear();
-        error = "受保护的数据已被改动，或是用其他密钥生成的";
+        error = platformText(QT_TRANSLATE_NOOP("PlatformText", "受保护的数据已被改动，或是用其他密钥生成的"));
     }
     return ok;
 }

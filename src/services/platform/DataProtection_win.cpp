@@ -1,6 +1,7 @@
 // Windows data protection: the blob is bound to the current user's data-protection key (flags 0).
 
 #include "services/platform/LaunchPlatform.h"
+#include "services/platform/PlatformText.h"
 #include "services/platform/WinText.h"
 
 #include <wincrypt.h>
@@ -13,7 +14,7 @@ bool protectData(const Bytes& data, const std::string& /*keyFolder*/, Bytes& blo
     DATA_BLOB out{0, nullptr};
     const BOOL ok = ::CryptProtectData(&in, L"psw", nullptr, nullptr, nullptr, 0, &out);
     if (!ok || !out.pbData) {
-        error = "无法保护数据：" + systemMessage(::GetLastError());
+        error = platformText(QT_TRANSLATE_NOOP("PlatformText", "无法保护数据：%1"), {systemMessage(::GetLastError())});
         blob.clear();
         return false;
     }
@@ -26,7 +27,8 @@ bool unprotectData(const Bytes& blob, const std::string& /*keyFolder*/, Bytes& d
     DATA_BLOB in{static_cast<DWORD>(blob.size()), const_cast<BYTE*>(blob.data())};
     DATA_BLOB out{0, nullptr};
     if (!::CryptUnprotectData(&in, nullptr, nullptr, nullptr, nullptr, 0, &out) || !out.pbData) {
-        error = "无法取出受保护的数据：" + systemMessage(::GetLastError());
+        error = platformText(QT_TRANSLATE_NOOP("PlatformText", "无法取出受保护的数据：%1"),
+                             {systemMessage(::GetLastError())});
         data.clear();
         return false;
     }

@@ -2,6 +2,7 @@
 // carried back on a pipe.
 
 #include "services/SystemErrorText.h"
+#include "services/platform/PlatformText.h"
 #include "services/platform/PosixProcess.h"
 
 #include <cerrno>
@@ -29,12 +30,12 @@ bool startDetached(const std::string& program, const std::vector<std::string>& a
 
     int errorPipe[2];
     if (::pipe2(errorPipe, O_CLOEXEC) != 0) {
-        error = std::string("无法创建管道：") + systemErrorText(errno);
+        error = platformText(QT_TRANSLATE_NOOP("PlatformText", "无法创建管道：%1"), {systemErrorText(errno)});
         return false;
     }
     const pid_t child = ::fork();
     if (child < 0) {
-        error = std::string("无法创建进程：") + systemErrorText(errno);
+        error = platformText(QT_TRANSLATE_NOOP("PlatformText", "无法创建进程：%1"), {systemErrorText(errno)});
         ::close(errorPipe[0]);
         ::close(errorPipe[1]);
         return false;
@@ -81,7 +82,8 @@ bool startDetached(const std::string& program, const std::vector<std::string>& a
     while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
     }
     if (got == static_cast<ssize_t>(sizeof execError)) {
-        error = "无法运行 " + program + "：" + systemErrorText(execError);
+        error =
+            platformText(QT_TRANSLATE_NOOP("PlatformText", "无法运行 %1：%2"), {program, systemErrorText(execError)});
         return false;
     }
     return true;

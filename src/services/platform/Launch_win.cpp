@@ -2,6 +2,7 @@
 // program is started from its command line as it stands.
 
 #include "services/platform/LaunchPlatform.h"
+#include "services/platform/PlatformText.h"
 #include "services/platform/WinText.h"
 
 #include <vector>
@@ -35,14 +36,16 @@ bool writeOwnerOnlyFile(const std::string& path, const std::string& bytes, std::
     const HANDLE file =
         ::CreateFileW(toWide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
-        error = "无法写入 " + path + "：" + systemMessage(::GetLastError());
+        error =
+            platformText(QT_TRANSLATE_NOOP("PlatformText", "无法写入 %1：%2"), {path, systemMessage(::GetLastError())});
         return false;
     }
     DWORD written = 0;
     const BOOL ok =
         bytes.empty() || ::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
     if (!ok || written != bytes.size()) {
-        error = "无法写入 " + path + "：" + systemMessage(::GetLastError());
+        error =
+            platformText(QT_TRANSLATE_NOOP("PlatformText", "无法写入 %1：%2"), {path, systemMessage(::GetLastError())});
     }
     ::CloseHandle(file);
     return ok && written == bytes.size();

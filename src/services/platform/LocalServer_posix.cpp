@@ -1,6 +1,7 @@
 // The private place of this user's local servers on POSIX systems, and who is at the other end of a local socket.
 
 #include "services/platform/FilePlatform.h"
+#include "services/platform/PlatformText.h"
 #include "services/platform/PosixFiles.h"
 
 #include <cerrno>
@@ -42,7 +43,7 @@ bool localServerFolder(const std::string& temporaryFolder, std::string& folder, 
         candidate += "/hostrune";
     } else {
         if (temporaryFolder.empty()) {
-            error = "没有可用的临时文件夹";
+            error = platformText(QT_TRANSLATE_NOOP("PlatformText", "没有可用的临时文件夹"));
             return false;
         }
         // A fixed name, so that every start of this user finds it; someone else who made it first is refused below.
@@ -66,19 +67,22 @@ bool isOwnSocketOrNothing(const std::string& path, std::string& error) {
         if (errno == ENOENT) {
             return true;
         }
-        error = "无法检查 " + path + "：" + std::strerror(errno);
+        error = platformText(QT_TRANSLATE_NOOP("PlatformText", "无法检查 %1：%2"), {path, std::strerror(errno)});
         return false;
     }
     if (S_ISLNK(st.st_mode)) {
-        error = path + " 是一个链接（属于用户号 " + std::to_string(st.st_uid) + "），不会跟随它";
+        error = platformText(QT_TRANSLATE_NOOP("PlatformText", "%1 是一个链接（属于用户号 %2），不会跟随它"),
+                             {path, std::to_string(st.st_uid)});
         return false;
     }
     if (!S_ISSOCK(st.st_mode)) {
-        error = path + " 不是通信接口（属于用户号 " + std::to_string(st.st_uid) + "）";
+        error = platformText(QT_TRANSLATE_NOOP("PlatformText", "%1 不是通信接口（属于用户号 %2）"),
+                             {path, std::to_string(st.st_uid)});
         return false;
     }
     if (st.st_uid != ::geteuid()) {
-        error = path + " 是其他用户（用户号 " + std::to_string(st.st_uid) + "）的通信接口";
+        error = platformText(QT_TRANSLATE_NOOP("PlatformText", "%1 是其他用户（用户号 %2）的通信接口"),
+                             {path, std::to_string(st.st_uid)});
         return false;
     }
     return true;

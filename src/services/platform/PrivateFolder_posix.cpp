@@ -3,6 +3,7 @@
 
 #include "services/SystemErrorText.h"
 #include "services/platform/LaunchPlatform.h"
+#include "services/platform/PlatformText.h"
 #include "services/platform/PosixFiles.h"
 
 #include <cerrno>
@@ -47,41 +48,47 @@ std::string octalMode(mode_t mode) {
 
 bool ensurePrivateFolder(const std::string& path, std::string& error, FolderModeRepair repair) {
     if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
-        error = "无法创建文件夹 " + path + "：" + systemErrorText(errno);
+        error =
+            platformText(QT_TRANSLATE_NOOP("PlatformText", "无法创建文件夹 %1：%2"), {path, systemErrorText(errno)});
         return false;
     }
     struct stat found {};
     if (::lstat(path.c_str(), &found) != 0) {
-        error = "无法检查文件夹 " + path + "：" + systemErrorText(errno);
+        error =
+            platformText(QT_TRANSLATE_NOOP("PlatformText", "无法检查文件夹 %1：%2"), {path, systemErrorText(errno)});
         return false;
     }
     if (S_ISLNK(found.st_mode)) {
-        error = path + " 是一个链接（属于用户号 " + std::to_string(found.st_uid) + "），不是真正的文件夹";
+        error = platformText(QT_TRANSLATE_NOOP("PlatformText", "%1 是一个链接（属于用户号 %2），不是真正的文件夹"),
+                             {path, std::to_string(found.st_uid)});
         return false;
     }
     if (!S_ISDIR(found.st_mode)) {
-        error = path + " 是一个文件，不是文件夹（属于用户号 " + std::to_string(found.st_uid) + "）";
+        error = platformText(QT_TRANSLATE_NOOP("PlatformText", "%1 是一个文件，不是文件夹（属于用户号 %2）"),
+                             {path, std::to_string(found.st_uid)});
         return false;
     }
     if (found.st_uid != ::geteuid()) {
-        error = path + " 是其他用户的文件夹（用户号 " + std::to_string(found.st_uid) + "，权限 " +
-                octalMode(found.st_mode) + "）";
+        error = platformText(QT_TRANSLATE_NOOP("PlatformText", "%1 是其他用户的文件夹（用户号 %2，权限 %3）"),
+                             {path, std::to_string(found.st_uid), octalMode(found.st_mode)});
         return false;
     }
     const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
-        error = "无法打开文件夹 " + path + "：" + systemErrorText(errno);
+        error =
+            platformText(QT_TRANSLATE_NOOP("PlatformText", "无法打开文件夹 %1：%2"), {path, systemErrorText(errno)});
         return false;
     }
     struct stat st {};
     bool ok =
         ::fstat(fd, &st) == 0 && st.st_dev == found.st_dev && st.st_ino == found.st_ino && st.st_uid == ::geteuid();
     if (!ok) {
-        error = path + " 在检查时被换掉了";
+        error = platformText(QT_TRANSLATE_NOOP("PlatformText", "%1 在检查时被换掉了"), {path});
     } else if ((st.st_mode & 077) != 0) {
         ok = repair == FolderModeRepair::Tighten && ::fchmod(fd, 0700) == 0;
         if (!ok) {
-            error = "其他用户可以进入 " + path + "（权限 " + octalMode(st.st_mode) + "）";
+            error = platformText(QT_TRANSLATE_NOOP("PlatformText", "其他用户可以进入 %1（权限 %2）"),
+                                 {path, octalMode(st.st_mode)});
         }
     }
     ::close(fd);
@@ -104,7 +111,7 @@ bool prepareConnectionFolder(const std::string& temporaryFolder, std::string& fo
         return true;
     }
     if (temporaryFolder.empty()) {
-        error = "没有可用的临时文件夹";
+        error = platformText(QT_TRANSLATE_NOOP("PlatformText", "没有可用的临时文件夹"));
         return false;
     }
     std::string base = temporaryFolder;
@@ -132,7 +139,8 @@ bool prepareConnectionFolder(const std::string& temporaryFolder, std::string& fo
     }
     std::string name = base + "hostrune-XXXXXX";
     if (::mkdtemp(name.data()) == nullptr) {
-        error = "无法在 " + temporaryFolder + " 中创建私有文件夹：" + systemErrorText(errno);
+        error = platformText(QT_TRANSLATE_NOOP("PlatformText", "无法在 %1 中创建私有文件夹：%2"),
+                             {temporaryFolder, systemErrorText(errno)});
         return false;
     }
     if (!made.empty()) {
@@ -156,21 +164,21 @@ void releaseConnectionFolder() {
 bool writeOwnerOnlyFile(const std::string& path, const std::string& bytes, std::string& error) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) {
-        error = "无法写入 " + path + "：" + systemErrorText(errno);
+        error = platformText(QT_TRANSLATE_NOOP("PlatformText", "无法写入 %1：%2"), {path, systemErrorText(errno)});
         return false;
     }
     struct stat st {};
     bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
     if (!ok) {
-        error = path + " 不是本用户的文件";
+        error = platformText(QT_TRANSLATE_NOOP("PlatformText", "%1 不是本用户的文件"), {path});
     }
     ok = ok && ::fchmod(fd, 0600) == 0;
     if (ok && !writeFully(fd, bytes.data(), bytes.size())) {
-        error = "无法写入 " + path + "：" + systemErrorText(errno);
+        error = platformText(QT_TRANSLATE_NOOP("PlatformText", "无法写入 %1：%2"), {path, systemErrorText(errno)});
         ok = false;
     }
     if (::close(fd) != 0 && ok) {
-        error = "无法写入 " + path + "：" + systemErrorText(errno);
+        error = platformText(QT_TRANSLATE_NOOP("PlatformText", "无法写入 %1：%2"), {path, systemErrorText(errno)});
         ok = false;
     }
     return ok;

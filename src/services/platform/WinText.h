@@ -2,6 +2,8 @@
 
 // UTF-8 <-> UTF-16 for the Windows platform files (not compiled elsewhere).
 
+#include "services/platform/PlatformText.h"
+
 #include <string>
 #include <windows.h>
 
@@ -39,21 +41,21 @@ inline std::string toUtf8(const std::wstring& wide) {
 inline std::string systemMessage(DWORD code) {
     switch (code) {
     case ERROR_ACCESS_DENIED:
-        return "没有权限";
+        return platformText(QT_TRANSLATE_NOOP("PlatformText", "没有权限"));
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
-        return "磁盘空间已满";
+        return platformText(QT_TRANSLATE_NOOP("PlatformText", "磁盘空间已满"));
     case ERROR_FILE_NOT_FOUND:
     case ERROR_PATH_NOT_FOUND:
-        return "文件或文件夹不存在";
+        return platformText(QT_TRANSLATE_NOOP("PlatformText", "文件或文件夹不存在"));
     case ERROR_WRITE_PROTECT:
-        return "磁盘是写保护的";
+        return platformText(QT_TRANSLATE_NOOP("PlatformText", "磁盘是写保护的"));
     case ERROR_FILE_EXISTS:
     case ERROR_ALREADY_EXISTS:
-        return "已有同名的文件";
+        return platformText(QT_TRANSLATE_NOOP("PlatformText", "已有同名的文件"));
     case ERROR_SHARING_VIOLATION:
     case ERROR_LOCK_VIOLATION:
-        return "文件正在被使用";
+        return platformText(QT_TRANSLATE_NOOP("PlatformText", "文件正在被使用"));
     default:
         break;
     }
@@ -69,7 +71,9 @@ inline std::string systemMessage(DWORD code) {
     while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' ')) {
         text.pop_back();
     }
-    return text.empty() ? "系统错误（错误号 " + std::to_string(code) + "）" : toUtf8(text);
+    return text.empty()
+               ? platformText(QT_TRANSLATE_NOOP("PlatformText", "系统错误（错误号 %1）"), {std::to_string(code)})
+               : toUtf8(text);
 }
 
 } // namespace hostrune::platform
