@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
     hosts.reserve(count);
     for (int i = 0; i < count; ++i) {
         hosts.append({QStringLiteral("127.%1.%2.%3:3389").arg(i / 62500 % 250).arg(i / 250 % 250).arg(i % 250 + 1),
-                      QStringLiteral("用户%1").arg(i), QStringLiteral("检测中"), QStringLiteral("pw%1").arg(i)});
+                      QStringLiteral("用户%1").arg(i), hostrune::HostStatus::Checking, QStringLiteral("pw%1").arg(i)});
     }
     QElapsedTimer timer;
     timer.start();
