@@ -388,18 +388,19 @@ TEST_F(HostListViewTest, AddressesSortByNumberAndTheChosenOrderIsRemembered) {
     EXPECT_EQ(shownAddresses(), (QStringList{"127.0.1.10", "127.0.1.2:3390", "127.0.1.2", "127.0.0.9"}));
     EXPECT_EQ(storedAddresses(), (QStringList{"127.0.1.10", "127.0.1.2:3390", "127.0.0.9", "127.0.1.2"}));
 
-    // A row whose status moves it keeps its selection. Every row shows "检测中" (the monitor is kept still); the
-    // row at the end that sorts before, or the row at the top that sorts after, moves to the other end.
+    // A row whose status moves it keeps its selection. Every row shows the checking status (the monitor is kept
+    // still); the row at the end that sorts before, or the row at the top that sorts after, moves to the other end.
     m_window->monitor()->shutDown();
     for (int row = 0; row < 4; ++row) {
-        m_window->model().writeCell(row, HostListModel::StatusColumn, QStringLiteral("检测中"));
+        m_window->model().setStatus(row, HostStatus::Checking);
     }
     list()->sortByColumn(HostListModel::StatusColumn, Qt::AscendingOrder);
-    const bool movesUp = QString::localeAwareCompare(QStringLiteral("离线"), QStringLiteral("检测中")) < 0;
+    const bool movesUp = QString::localeAwareCompare(HostListModel::statusText(HostStatus::Offline),
+                                                     HostListModel::statusText(HostStatus::Checking)) < 0;
     clickRow(movesUp ? 3 : 0);
     const QString chosen = chosenAddress();
     const int stored = selectedRow(list());
-    m_window->model().writeCell(stored, HostListModel::StatusColumn, QStringLiteral("离线"));
+    m_window->model().setStatus(stored, HostStatus::Offline);
     EXPECT_EQ(list()->currentIndex().row(), movesUp ? 0 : 3);
     EXPECT_EQ(chosenAddress(), chosen);
     EXPECT_EQ(list()->selectionModel()->selectedRows().size(), 1);
