@@ -122,6 +122,9 @@ BENCHMARK(BM_MonitorPass)->Arg(1000)->Arg(10000)->Iterations(1)->UseManualTime()
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The window remembers its place in Hostrune.ini: a scratch folder, not the user's.
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
     QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Screenshots of the main window, the parameters window and the add-host window under Xvfb, with a window
-# manager for the title bars and a tray for the icon, over a sample Remote.db of twenty loopback hosts.
+# manager for the title bars and a tray for the icon, over a sample Remote.db of twenty loopback hosts; then a list of
+# 2,000 hosts filtered by typing, and the window maximised.
 #   scripts/screenshots.sh [output folder]     (default: $BUILD_DIR/screenshots, BUILD_DIR defaults to build)
 # HOSTRUNE_SHOTS_LANG=en (or zh) shows the windows in that language; by default they follow the locale.
 set -euo pipefail
@@ -18,7 +19,7 @@ if [ "${HOSTRUNE_SHOTS_INNER:-}" != 1 ]; then
     fi
     cmake --build "$build" -j2 --target hostrune-scripted bench_sample_remotedb >/dev/null
     exec env HOSTRUNE_SHOTS_INNER=1 BUILD_DIR="$build" \
-        xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$out"
+        xvfb-run -a -n $((1000 + RANDOM % 8000)) -s "-screen 0 1024x768x24" bash "$0" "$out"
 fi
 
 scratch=$(mktemp -d)
@@ -44,16 +45,26 @@ fi
 sleep 1
 
 cp "$build/bin/hostrune-scripted" "$scratch/hostrune"
-"$build/bin/bench_sample_remotedb" "$scratch/Remote.db" 20
-cp "$scratch/Remote.db" "$scratch/Remote.db.orig"
+"$build/bin/bench_sample_remotedb" "$scratch/Remote.db.orig" 20
+"$build/bin/bench_sample_remotedb" "$scratch/Remote.db.2000" 2000
+# The window's remembered place goes to a settings folder of the run's own, new for every shot.
+export XDG_CONFIG_HOME="$scratch/config"
 
+# shoot <name> <menu command> [Remote.db to start from] [what to do once the window is up] [Hostrune.ini text]
 shoot() {
-    local name=$1 command=$2
-    cp "$scratch/Remote.db.orig" "$scratch/Remote.db"
+    local name=$1 command=$2 db=${3:-$scratch/Remote.db.orig} act=${4:-} ini=${5:-}
+    cp "$db" "$scratch/Remote.db"
+    rm -rf "$XDG_CONFIG_HOME"
+    mkdir -p "$XDG_CONFIG_HOME/Hostrune"
+    printf '%b' "$ini" >"$XDG_CONFIG_HOME/Hostrune/Hostrune.ini"
     (cd "$scratch" && exec env HOSTRUNE_TRIGGER="$command" ./hostrune ${HOSTRUNE_SHOTS_LANG:+--lang "$HOSTRUNE_SHOTS_LANG"} \
         >/dev/null 2>&1) &
     local pid=$!
     sleep 3
+    if [ -n "$act" ]; then
+        eval "$act"
+        sleep 1
+    fi
     import -window root "$out/$name.png"
     kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
@@ -68,3 +79,8 @@ shoot exit-question "退出程序"
 shoot help "如何批量导入主机"
 shoot no-host-chosen "修改主机"
 shoot import "批量导入"
+# Typed as a person would: Ctrl+F, then the text, into the window found by its title.
+shoot filtered "" "$scratch/Remote.db.2000" \
+    'xdotool search --name "^Hostrune_V1" windowactivate --sync key ctrl+f type --delay 80 "0.3.2"'
+# Maximised as remembered from an earlier run.
+shoot maximised "" "$scratch/Remote.db.2000" "" '[window]\nmaximized=true\n'

@@ -193,10 +193,6 @@ Without a port, 3389 is used.</translation>
         <translation>You have not chosen a host to delete.</translation>
     </message>
     <message>
-        <source>确定删除？</source>
-        <translation>Delete this host?</translation>
-    </message>
-    <message>
         <source>确定删除全部主机信息？</source>
         <translation>Delete every host in the list?</translation>
     </message>
@@ -251,6 +247,14 @@ Save the file as UTF-8 or GBK, then import those lines again.</translation>
     <message>
         <source>也已跳过。</source>
         <translation>so it was skipped as well.</translation>
+    </message>
+    <message>
+        <source>确定删除 %1？</source>
+        <translation>Delete %1?</translation>
+    </message>
+    <message>
+        <source>确定删除 %1（%2）？</source>
+        <translation>Delete %1 (%2)?</translation>
     </message>
 </context>
 <context>
@@ -656,6 +660,22 @@ OK: discard those changes and exit; Cancel: go back to that window.</translation
     <message>
         <source>查询服务设置…</source>
         <translation>Look-up Services...</translation>
+    </message>
+    <message>
+        <source>连接</source>
+        <translation>Connect</translation>
+    </message>
+    <message>
+        <source>复制地址</source>
+        <translation>Copy Address</translation>
+    </message>
+    <message>
+        <source>按地址或用户名筛选 (Ctrl+F)</source>
+        <translation>Filter by address or user name (Ctrl+F)</translation>
+    </message>
+    <message>
+        <source>显示 %1 / 共 %2</source>
+        <translation>Showing %1 of %2</translation>
     </message>
 </context>
 <context>

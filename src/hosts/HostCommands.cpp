@@ -145,6 +145,13 @@ QString skippedLinesText(const QString& shownPath, const ImportResult& result) {
 
 } // namespace
 
+QString deleteQuestion(const HostEntry& host) {
+    if (host.userName.isEmpty()) {
+        return QCoreApplication::translate("HostCommands", "确定删除 %1？").arg(host.address);
+    }
+    return QCoreApplication::translate("HostCommands", "确定删除 %1（%2）？").arg(host.address, host.userName);
+}
+
 int selectedRow(const QAbstractItemView* list) {
     if (list == nullptr || list->selectionModel() == nullptr) {
         return -1;
@@ -189,13 +196,16 @@ void deleteSelectedHost(const HostListContext& context) {
                              Prompts::Buttons::Ok);
         return;
     }
-    if (prompts().messageBox(QCoreApplication::translate("HostCommands", "确定删除？"), Prompts::Buttons::OkCancel) !=
-        Prompts::Ok) {
+    const int row = selectedRow(context.list);
+    const HostEntry host = context.model != nullptr ? context.model->entry(row) : HostEntry{};
+    // The question names the host, so the answer deletes that host, wherever the rows have moved meanwhile.
+    const quint64 id = context.model != nullptr ? context.model->hosts().idOf(row) : 0;
+    if (prompts().messageBox(deleteQuestion(host), Prompts::Buttons::OkCancel) != Prompts::Ok) {
         return;
     }
     // Deletions leave the monitor's rhythm alone; the row's colours go with it.
     if (context.model != nullptr) {
-        context.model->deleteRow(selectedRow(context.list));
+        context.model->deleteRow(context.model->hosts().rowOf(id));
     }
     // The view would select the next row on its own; a second "删除主机" must not silently aim at another host.
     if (context.list != nullptr && context.list->selectionModel() != nullptr) {

@@ -11,6 +11,7 @@ class QWidget;
 namespace hostrune {
 
 class HostListModel;
+struct HostEntry;
 
 // What the host commands work on: the main window, its host list view (showing `model`) and the
 // monitor timer that a change re-arms.
@@ -23,6 +24,9 @@ struct HostListContext {
 
 // The selected row of the list, -1 when none.
 int selectedRow(const QAbstractItemView* list);
+
+// The question before a host is deleted; it names the host by its address and user name.
+QString deleteQuestion(const HostEntry& host);
 
 // Handlers of the menu "主机管理".
 void openAddHost(const HostListContext& context);

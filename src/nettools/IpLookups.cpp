@@ -16,7 +16,7 @@
 namespace hostrune {
 
 QString lookupSettingsPath() {
-    return userConfigFolder() + QStringLiteral("/Hostrune.ini");
+    return settingsFilePath();
 }
 
 LookupHosts readLookupHosts() {

@@ -59,6 +59,10 @@ QString userConfigFolder() {
     return dir;
 }
 
+QString settingsFilePath() {
+    return userConfigFolder() + QStringLiteral("/Hostrune.ini");
+}
+
 bool isDirectoryWritable(const QString& path) {
     if (path.isEmpty() || !QFileInfo(path).isDir()) {
         return false;

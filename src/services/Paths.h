@@ -12,6 +12,9 @@ QString temporaryFolder();
 QString desktopFolder();
 // The user's own configuration folder for Hostrune, created on demand; no trailing separator.
 QString userConfigFolder();
+// Hostrune.ini in that folder: the settings the person may change outside Remote.db (look-up services, the window's
+// place and the list's order).
+QString settingsFilePath();
 // True when a new file can really be created in `path` (permission bits alone can mislead).
 bool isDirectoryWritable(const QString& path);
 

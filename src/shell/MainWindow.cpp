@@ -4,6 +4,7 @@
 #include "core/ConnectionSettings.h"
 #include "core/HostStore.h"
 #include "hosts/HostListModel.h"
+#include "hosts/HostListProxy.h"
 #include "hosts/MonitorTimer.h"
 #include "hosts/OnlineMonitor.h"
 #include "launch/ConnectionFiles.h"
@@ -15,6 +16,7 @@
 #include "nettools/ToolRun.h"
 #include "services/Clock.h"
 #include "services/Paths.h"
+#include "shell/AnchorLayout.h"
 #include "shell/ClockText.h"
 #include "shell/HelpTexts.h"
 #include "shell/LaunchMessage.h"
@@ -24,17 +26,21 @@
 #include "shell/Skin.h"
 #include "shell/StartupLock.h"
 #include "shell/StoreMessages.h"
+#include "shell/WindowMemory.h"
 #include "ui/DialogHelpers.h"
 #include "ui/Prompts.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QDialog>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -44,7 +50,8 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QSortFilterProxyModel>
+#include <QScreen>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QTimer>
 #include <QTreeView>
@@ -53,16 +60,18 @@ namespace hostrune {
 
 namespace {
 
-// The client area below the menu bar; the controls sit at fixed places inside it.
+// The client area below the menu bar at the default size; the controls sit at fixed places inside it, and a larger
+// window gives its extra room to the host list and the output pane.
 constexpr int kClientWidth = 770;
 constexpr int kClientHeight = 572;
+constexpr QPoint kDefaultPosition(50, 50);
 
-QGroupBox* addToolGroup(QWidget* parent, const char* name, const QString& caption, int y, QLineEdit*& edit,
+QGroupBox* addToolGroup(AnchorLayout* layout, const char* name, const QString& caption, int y, QLineEdit*& edit,
                         const char* editName, QPushButton*& button, const char* buttonName,
                         const QString& buttonCaption, int buttonX) {
-    auto* group = new QGroupBox(caption, parent);
+    auto* group = new QGroupBox(caption, layout->parentWidget());
     group->setObjectName(QString::fromUtf8(name));
-    group->setGeometry(472, y, 288, 64);
+    layout->addWidget(group, QRect(472, y, 288, 64), AnchorLayout::FollowRight);
     edit = new QLineEdit(group);
     edit->setObjectName(QString::fromUtf8(editName));
     edit->setGeometry(8, 24, 205, 24);
@@ -72,15 +81,27 @@ QGroupBox* addToolGroup(QWidget* parent, const char* name, const QString& captio
     return group;
 }
 
+// The caption with its accelerator letter, "主机管理(&H)".
+QString withAccelerator(const QString& caption, char letter) {
+    return caption + QStringLiteral("(&") + QLatin1Char(letter) + u')';
+}
+
+// The translated caption; a translation brings its own accelerator letters, or none, while the Chinese caption gets
+// its letter in brackets.
+QString menuCaption(const char* caption, char letter) {
+    const QString translated = QCoreApplication::translate("MainWindow", caption);
+    return translated == QString::fromUtf8(caption) ? withAccelerator(translated, letter) : translated;
+}
+
 // The Chinese caption is the command's object name in every language.
-QAction* addCommand(QMenu* menu, const char* caption) {
-    QAction* action = menu->addAction(QCoreApplication::translate("MainWindow", caption));
+QAction* addCommand(QMenu* menu, const char* caption, char letter) {
+    QAction* action = menu->addAction(menuCaption(caption, letter));
     action->setObjectName(QString::fromUtf8(caption));
     return action;
 }
 
-QMenu* addMenu(QMenuBar* bar, const char* caption) {
-    QMenu* menu = bar->addMenu(QCoreApplication::translate("MainWindow", caption));
+QMenu* addMenu(QMenuBar* bar, const char* caption, char letter) {
+    QMenu* menu = bar->addMenu(menuCaption(caption, letter));
     menu->setObjectName(QString::fromUtf8(caption));
     return menu;
 }
@@ -94,8 +115,7 @@ MainWindow::MainWindow(ConnectionSettings& settings, const RemoteDbLocation& loc
     : QMainWindow(parent), m_settings(settings), m_store(new HostStore(settings, location)) {
     setObjectName(QStringLiteral("MainWindow"));
     setWindowTitle(QStringLiteral("Hostrune_V1.0Brellin版2015"));
-    setWindowFlag(Qt::WindowMaximizeButtonHint, false);
-    move(50, 50);
+    move(kDefaultPosition);
     m_model = new HostListModel(*m_store, this);
     createControls();
     createMenus();
@@ -110,12 +130,12 @@ MainWindow::~MainWindow() {
 void MainWindow::createControls() {
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));
-    client->setFixedSize(kClientWidth, kClientHeight);
     setCentralWidget(client);
+    auto* layout = new AnchorLayout(client, QSize(kClientWidth, kClientHeight));
 
     m_hostList = new QTreeView(client);
     m_hostList->setObjectName(QStringLiteral("超级列表框1"));
-    m_hostList->setGeometry(0, 8, 464, 536);
+    layout->addWidget(m_hostList, QRect(0, 8, 464, 536), AnchorLayout::GrowWidth | AnchorLayout::GrowHeight);
     m_hostList->setRootIsDecorated(false);
     m_hostList->setUniformRowHeights(true);
     m_hostList->setItemsExpandable(false);
@@ -128,32 +148,34 @@ void MainWindow::createControls() {
     // with the list instead of leaving a blank strip; the hidden password column never counts as the last.
     m_hostList->header()->setStretchLastSection(true);
     m_hostList->header()->setSectionsMovable(false);
-    // Sorting only reorders the view: the model keeps the order of loading and adding, which is the saved order.
-    m_sortedHosts = new QSortFilterProxyModel(this);
-    m_sortedHosts->setSourceModel(m_model);
-    m_sortedHosts->setSortLocaleAware(true);
-    m_hostList->setModel(m_sortedHosts);
+    // Filtering and sorting only change the view: the model keeps the order of loading and adding, which is the saved
+    // order, and every command maps the chosen row back to the model.
+    m_shownHosts = new HostListProxy(this);
+    m_shownHosts->setSourceModel(m_model);
+    m_hostList->setModel(m_shownHosts);
     connect(m_hostList, &QTreeView::doubleClicked, this, &MainWindow::onHostDoubleClicked);
     // The view signals double-clicks on rows only; one below the rows must still say that no host is chosen.
     m_hostList->viewport()->installEventFilter(this);
+    m_hostList->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_hostList, &QWidget::customContextMenuRequested, this, &MainWindow::onHostContextMenu);
 
-    addToolGroup(client, "分组框1", QCoreApplication::translate("MainWindow", "Ping测试"), 8, m_pingEdit, "Ping_编辑框",
+    addToolGroup(layout, "分组框1", QCoreApplication::translate("MainWindow", "Ping测试"), 8, m_pingEdit, "Ping_编辑框",
                  m_pingButton, "Ping_按钮", QStringLiteral("Ping"), 224);
-    addToolGroup(client, "分组框2", QCoreApplication::translate("MainWindow", "Telnet测试"), 72, m_telnetEdit,
+    addToolGroup(layout, "分组框2", QCoreApplication::translate("MainWindow", "Telnet测试"), 72, m_telnetEdit,
                  "Telnet_编辑框", m_telnetButton, "Telnet_按钮", QStringLiteral("Telnet"), 224);
-    addToolGroup(client, "分组框3", QCoreApplication::translate("MainWindow", "网址定位Ip"), 136, m_domainEdit,
+    addToolGroup(layout, "分组框3", QCoreApplication::translate("MainWindow", "网址定位Ip"), 136, m_domainEdit,
                  "域名IP_编辑框", m_domainButton, "查询网站IP_按钮", QCoreApplication::translate("MainWindow", "查询"),
                  224);
-    addToolGroup(client, "分组框5", QCoreApplication::translate("MainWindow", "本机公网Ip"), 200, m_publicIpEdit,
+    addToolGroup(layout, "分组框5", QCoreApplication::translate("MainWindow", "本机公网Ip"), 200, m_publicIpEdit,
                  "公网IP_编辑框", m_publicIpButton, "查询公网IP_按钮",
                  QCoreApplication::translate("MainWindow", "查询"), 226);
 
     auto* outputFrame = new QGroupBox(QCoreApplication::translate("MainWindow", "输出窗口"), client);
     outputFrame->setObjectName(QStringLiteral("分组框4"));
-    outputFrame->setGeometry(472, 272, 288, 280);
+    layout->addWidget(outputFrame, QRect(472, 272, 288, 280), AnchorLayout::FollowRight | AnchorLayout::GrowHeight);
     m_output = new QPlainTextEdit(client);
     m_output->setObjectName(QStringLiteral("输出_编辑框"));
-    m_output->setGeometry(476, 296, 276, 240);
+    layout->addWidget(m_output, QRect(476, 296, 276, 240), AnchorLayout::FollowRight | AnchorLayout::GrowHeight);
     m_output->setReadOnly(true);
     m_output->raise();
     auto* lookups = new IpLookups(this);
@@ -163,20 +185,22 @@ void MainWindow::createControls() {
     statusBar->setObjectName(QStringLiteral("状态条1"));
     statusBar->setSizeGripEnabled(false);
     // Below the output frame, carrying the clock.
-    statusBar->setGeometry(0, 552, kClientWidth, kClientHeight - 552);
+    layout->addWidget(statusBar, QRect(0, 552, kClientWidth, kClientHeight - 552),
+                      AnchorLayout::FollowBottom | AnchorLayout::GrowWidth);
     m_clockLabel = new QLabel(client);
     m_clockLabel->setObjectName(QStringLiteral("时间_透明标签"));
-    m_clockLabel->setGeometry(7, 552, 209, 16);
+    layout->addWidget(m_clockLabel, QRect(7, 552, 209, 16), AnchorLayout::FollowBottom);
     m_clockLabel->raise();
     // The monitor's counts, beside the clock.
     m_monitorLabel = new QLabel(client);
     m_monitorLabel->setObjectName(QStringLiteral("检测状态_标签"));
-    m_monitorLabel->setGeometry(224, 552, 300, 16);
+    layout->addWidget(m_monitorLabel, QRect(224, 552, 300, 16), AnchorLayout::FollowBottom);
     m_monitorLabel->raise();
     // What the last "立即保存" wrote, at the right end.
     m_saveLabel = new QLabel(client);
     m_saveLabel->setObjectName(QStringLiteral("保存状态_标签"));
-    m_saveLabel->setGeometry(530, 552, kClientWidth - 538, 16);
+    layout->addWidget(m_saveLabel, QRect(530, 552, kClientWidth - 538, 16),
+                      AnchorLayout::FollowBottom | AnchorLayout::FollowRight);
     m_saveLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_saveLabel->raise();
 
@@ -192,14 +216,15 @@ void MainWindow::createControls() {
     m_toolRun = new ToolRun(m_output, this);
     connect(m_pingButton, &QPushButton::clicked, this, &MainWindow::onPingClicked);
     connect(m_telnetButton, &QPushButton::clicked, this, &MainWindow::onTelnetClicked);
+    // Enter in a box does what its button does, all the button's wiring included.
+    connect(m_pingEdit, &QLineEdit::returnPressed, m_pingButton, &QPushButton::click);
+    connect(m_telnetEdit, &QLineEdit::returnPressed, m_telnetButton, &QPushButton::click);
     // A lookup clears the pane for its answer: a ping or probe still going must not write into it.
     connect(m_domainButton, &QPushButton::clicked, m_toolRun, &ToolRun::stop);
     connect(m_publicIpButton, &QPushButton::clicked, m_toolRun, &ToolRun::stop);
     // And the other way round: a lookup's late answer must not land in a ping's or probe's pane.
     connect(m_pingButton, &QPushButton::clicked, lookups, &IpLookups::abandon);
     connect(m_telnetButton, &QPushButton::clicked, lookups, &IpLookups::abandon);
-
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 void MainWindow::wireLookups(IpLookups* lookups) {
@@ -236,59 +261,156 @@ void MainWindow::createMenus() {
     QMenuBar* bar = menuBar();
     bar->setObjectName(QStringLiteral("菜单栏"));
 
-    QMenu* hosts = addMenu(bar, QT_TRANSLATE_NOOP("MainWindow", "主机管理"));
-    connect(addCommand(hosts, QT_TRANSLATE_NOOP("MainWindow", "添加主机")), &QAction::triggered, this,
-            [this] { openAddHost(hostContext()); });
-    connect(addCommand(hosts, QT_TRANSLATE_NOOP("MainWindow", "修改主机")), &QAction::triggered, this,
-            [this] { openEditHost(hostContext()); });
-    connect(addCommand(hosts, QT_TRANSLATE_NOOP("MainWindow", "删除主机")), &QAction::triggered, this,
-            [this] { deleteSelectedHost(hostContext()); });
-    connect(addCommand(hosts, QT_TRANSLATE_NOOP("MainWindow", "全部删除")), &QAction::triggered, this,
+    QMenu* hosts = addMenu(bar, QT_TRANSLATE_NOOP("MainWindow", "主机管理"), 'H');
+    QAction* add = addCommand(hosts, QT_TRANSLATE_NOOP("MainWindow", "添加主机"), 'A');
+    add->setShortcut(QKeySequence::New);
+    connect(add, &QAction::triggered, this, [this] { openAddHost(hostContext()); });
+    // Editing and deleting by key work where the rows are, so Delete in a text box never deletes a host.
+    QAction* edit = addCommand(hosts, QT_TRANSLATE_NOOP("MainWindow", "修改主机"), 'E');
+    edit->setShortcut(Qt::Key_F2);
+    edit->setShortcutContext(Qt::WidgetShortcut);
+    connect(edit, &QAction::triggered, this, [this] { openEditHost(hostContext()); });
+    QAction* remove = addCommand(hosts, QT_TRANSLATE_NOOP("MainWindow", "删除主机"), 'D');
+    remove->setShortcut(QKeySequence::Delete);
+    remove->setShortcutContext(Qt::WidgetShortcut);
+    connect(remove, &QAction::triggered, this, [this] { deleteSelectedHost(hostContext()); });
+    connect(addCommand(hosts, QT_TRANSLATE_NOOP("MainWindow", "全部删除"), 'L'), &QAction::triggered, this,
             [this] { deleteAllHosts(hostContext()); });
-    connect(addCommand(hosts, QT_TRANSLATE_NOOP("MainWindow", "批量导入")), &QAction::triggered, this, [this] {
+    connect(addCommand(hosts, QT_TRANSLATE_NOOP("MainWindow", "批量导入"), 'I'), &QAction::triggered, this, [this] {
         if (const std::optional<ImportReport> report = importHosts(hostContext())) {
             m_output->appendPlainText(importReportText(*report));
         }
     });
-    connect(addCommand(hosts, QT_TRANSLATE_NOOP("MainWindow", "刷新列表")), &QAction::triggered, this,
+    connect(addCommand(hosts, QT_TRANSLATE_NOOP("MainWindow", "刷新列表"), 'R'), &QAction::triggered, this,
             [this] { refreshHostList(hostContext()); });
-    connect(addCommand(hosts, QT_TRANSLATE_NOOP("MainWindow", "立即保存")), &QAction::triggered, this,
-            [this] { saveNow(); });
+    connect(addCommand(hosts, QT_TRANSLATE_NOOP("MainWindow", "立即保存"), 'S'), &QAction::triggered, this, [this] { saveNow(); });
 
-    QMenu* parameters = addMenu(bar, QT_TRANSLATE_NOOP("MainWindow", "连接参数"));
-    connect(addCommand(parameters, QT_TRANSLATE_NOOP("MainWindow", "参数设置")), &QAction::triggered, this,
+    QMenu* parameters = addMenu(bar, QT_TRANSLATE_NOOP("MainWindow", "连接参数"), 'C');
+    connect(addCommand(parameters, QT_TRANSLATE_NOOP("MainWindow", "参数设置"), 'S'), &QAction::triggered, this,
             [this] { openParametersWindow(m_settings, this); });
-    connect(addCommand(parameters, QT_TRANSLATE_NOOP("MainWindow", "查询服务设置…")), &QAction::triggered, this,
-            [this] {
-                LookupSettingsWindow window(this);
-                window.exec();
-            });
+    connect(addCommand(parameters, QT_TRANSLATE_NOOP("MainWindow", "查询服务设置…"), 'L'), &QAction::triggered, this, [this] {
+        LookupSettingsWindow window(this);
+        window.exec();
+    });
 
-    QMenu* lock = addMenu(bar, QT_TRANSLATE_NOOP("MainWindow", "启动密码"));
-    connect(addCommand(lock, QT_TRANSLATE_NOOP("MainWindow", "设置密码")), &QAction::triggered, this, [this] {
+    QMenu* lock = addMenu(bar, QT_TRANSLATE_NOOP("MainWindow", "启动密码"), 'P');
+    connect(addCommand(lock, QT_TRANSLATE_NOOP("MainWindow", "设置密码"), 'S'), &QAction::triggered, this, [this] {
         PasswordWindow window(m_settings, this);
         window.exec();
     });
-    connect(addCommand(lock, QT_TRANSLATE_NOOP("MainWindow", "取消密码启动")), &QAction::triggered, this,
+    connect(addCommand(lock, QT_TRANSLATE_NOOP("MainWindow", "取消密码启动"), 'C'), &QAction::triggered, this,
             [this] { cancelStartupPassword(m_settings); });
-    connect(addCommand(lock, QT_TRANSLATE_NOOP("MainWindow", "联系作者找回启动密码")), &QAction::triggered, this,
+    connect(addCommand(lock, QT_TRANSLATE_NOOP("MainWindow", "联系作者找回启动密码"), 'R'), &QAction::triggered, this,
             &showRecoveryMessage);
 
-    QMenu* help = addMenu(bar, QT_TRANSLATE_NOOP("MainWindow", "使用方法"));
-    connect(addCommand(help, QT_TRANSLATE_NOOP("MainWindow", "如何使用主机管理")), &QAction::triggered, this,
-            &showHostHelp);
-    connect(addCommand(help, QT_TRANSLATE_NOOP("MainWindow", "如何批量导入主机")), &QAction::triggered, this,
-            &showImportHelp);
-    connect(addCommand(help, QT_TRANSLATE_NOOP("MainWindow", "本软件简要说明(必读)")), &QAction::triggered, this,
-            &showAbout);
+    QMenu* help = addMenu(bar, QT_TRANSLATE_NOOP("MainWindow", "使用方法"), 'U');
+    connect(addCommand(help, QT_TRANSLATE_NOOP("MainWindow", "如何使用主机管理"), 'H'), &QAction::triggered, this, &showHostHelp);
+    connect(addCommand(help, QT_TRANSLATE_NOOP("MainWindow", "如何批量导入主机"), 'I'), &QAction::triggered, this, &showImportHelp);
+    connect(addCommand(help, QT_TRANSLATE_NOOP("MainWindow", "本软件简要说明(必读)"), 'A'), &QAction::triggered, this, &showAbout);
 
     // Only the tray icon pops this one up; it never stands in the menu bar.
     m_trayMenu = new QMenu(QCoreApplication::translate("MainWindow", "托盘菜单"), this);
     m_trayMenu->setObjectName(QStringLiteral("托盘菜单"));
-    connect(addCommand(m_trayMenu, QT_TRANSLATE_NOOP("MainWindow", "显示程序")), &QAction::triggered, this,
+    connect(addCommand(m_trayMenu, QT_TRANSLATE_NOOP("MainWindow", "显示程序"), 'S'), &QAction::triggered, this,
             &MainWindow::showMainWindow);
-    connect(addCommand(m_trayMenu, QT_TRANSLATE_NOOP("MainWindow", "退出程序")), &QAction::triggered, this,
+    connect(addCommand(m_trayMenu, QT_TRANSLATE_NOOP("MainWindow", "退出程序"), 'X'), &QAction::triggered, this,
             &MainWindow::confirmExit);
+
+    // A row's own menu, and Enter on a row, act on the row the person chose.
+    QAction* connectHost = new QAction(menuCaption(QT_TRANSLATE_NOOP("MainWindow", "连接"), 'C'), this);
+    connectHost->setObjectName(QStringLiteral("连接"));
+    connectHost->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
+    connectHost->setShortcutContext(Qt::WidgetShortcut);
+    connect(connectHost, &QAction::triggered, this, &MainWindow::onHostDoubleClicked);
+    QAction* copyAddress = new QAction(menuCaption(QT_TRANSLATE_NOOP("MainWindow", "复制地址"), 'A'), this);
+    copyAddress->setObjectName(QStringLiteral("复制地址"));
+    connect(copyAddress, &QAction::triggered, this, &MainWindow::copySelectedAddress);
+    m_hostList->addActions({connectHost, edit, remove});
+    m_rowMenu = new QMenu(this);
+    m_rowMenu->setObjectName(QStringLiteral("主机右键菜单"));
+    m_rowMenu->addActions({connectHost, edit, remove, copyAddress});
+
+    createFilter(bar);
+}
+
+void MainWindow::createFilter(QMenuBar* bar) {
+    // In the menu bar's free right end: at the default size no control of the window moves for it.
+    auto* filter = new QWidget(bar);
+    filter->setObjectName(QStringLiteral("筛选栏"));
+    auto* row = new QHBoxLayout(filter);
+    row->setContentsMargins(0, 0, 4, 0);
+    row->setSpacing(6);
+    m_filterCount = new QLabel(filter);
+    m_filterCount->setObjectName(QStringLiteral("筛选_计数标签"));
+    m_filterEdit = new QLineEdit(filter);
+    m_filterEdit->setObjectName(QStringLiteral("筛选_编辑框"));
+    m_filterEdit->setPlaceholderText(QCoreApplication::translate("MainWindow", "按地址或用户名筛选 (Ctrl+F)"));
+    m_filterEdit->setClearButtonEnabled(true);
+    m_filterEdit->setFixedWidth(210);
+    row->addWidget(m_filterCount);
+    row->addWidget(m_filterEdit);
+    // The bar keeps its height: the box gets what the bar's own margins leave of it.
+    const int barHeight = bar->heightForWidth(kClientWidth);
+    m_filterEdit->setFixedHeight(barHeight);
+    bar->setCornerWidget(filter, Qt::TopRightCorner);
+    const int margins = qMax(0, bar->heightForWidth(kClientWidth) - barHeight);
+    m_filterEdit->setFixedHeight(barHeight - margins);
+
+    connect(m_filterEdit, &QLineEdit::textChanged, m_shownHosts, &HostListProxy::setFilterText);
+    connect(m_filterEdit, &QLineEdit::returnPressed, this, &MainWindow::connectFromFilter);
+    connect(m_shownHosts, &HostListProxy::countsChanged, this, &MainWindow::updateFilterCount);
+    m_filterEdit->installEventFilter(this);
+    auto* find = new QShortcut(QKeySequence::Find, this);
+    connect(find, &QShortcut::activated, this, [this] {
+        m_filterEdit->setFocus(Qt::ShortcutFocusReason);
+        m_filterEdit->selectAll();
+    });
+    updateFilterCount();
+}
+
+void MainWindow::updateFilterCount() {
+    m_filterCount->setText(
+        QCoreApplication::translate("MainWindow", "显示 %1 / 共 %2").arg(m_shownHosts->shownCount()).arg(m_shownHosts->totalCount()));
+}
+
+void MainWindow::connectFromFilter() {
+    // The row chosen in the list, or else the one row the filter leaves.
+    if (selectedRow(m_hostList) == -1 && m_shownHosts->rowCount() == 1) {
+        m_hostList->setCurrentIndex(m_shownHosts->index(0, 0));
+    }
+    onHostDoubleClicked();
+}
+
+void MainWindow::moveFromFilterIntoList(QKeyEvent* event) {
+    m_hostList->setFocus(Qt::OtherFocusReason);
+    const QModelIndex current = m_hostList->currentIndex();
+    if (m_shownHosts->rowCount() == 0) {
+        return;
+    }
+    if (!current.isValid() || !m_hostList->selectionModel()->isSelected(current)) {
+        const bool up = event->key() == Qt::Key_Up || event->key() == Qt::Key_PageUp;
+        m_hostList->setCurrentIndex(m_shownHosts->index(up ? m_shownHosts->rowCount() - 1 : 0, 0));
+        return;
+    }
+    QKeyEvent forwarded(event->type(), event->key(), event->modifiers(), event->text());
+    QApplication::sendEvent(m_hostList, &forwarded);
+}
+
+void MainWindow::onHostContextMenu(const QPoint& position) {
+    const QModelIndex index = m_hostList->indexAt(position);
+    if (!index.isValid()) {
+        return;
+    }
+    // The menu is for the row under the mouse, also when another row was chosen before.
+    m_hostList->setCurrentIndex(index);
+    m_rowMenu->popup(m_hostList->viewport()->mapToGlobal(position));
+}
+
+void MainWindow::copySelectedAddress() {
+    const int row = selectedRow(m_hostList);
+    if (row != -1) {
+        QGuiApplication::clipboard()->setText(m_model->readCell(row, HostListModel::AddressColumn));
+    }
 }
 
 bool MainWindow::initMainWindow() {
@@ -312,8 +434,10 @@ bool MainWindow::initMainWindow() {
     // The password column is there for every row but never shown.
     m_hostList->header()->resizeSection(HostListModel::PasswordColumn, 0);
     m_hostList->setColumnHidden(HostListModel::PasswordColumn, true);
-    // Until a header is clicked the rows stand in the order of loading and adding.
-    m_hostList->header()->setSortIndicator(-1, Qt::AscendingOrder);
+    // Until a header is clicked the rows stand in the order of loading and adding; a column chosen in an earlier run
+    // is chosen again.
+    const WindowMemory memory = readWindowMemory(settingsFilePath(), HostListModel::PasswordColumn);
+    m_hostList->header()->setSortIndicator(memory.sortColumn, memory.sortOrder);
     m_hostList->setSortingEnabled(true);
 
     m_importFolder = desktopFolder();
@@ -331,8 +455,37 @@ bool MainWindow::initMainWindow() {
     }
     m_startupLocked = false;
 
+    // The inside of the window at its place, as remembered places are: the frame goes around it.
+    setGeometry(QRect(kDefaultPosition, sizeHint()));
+    if (memory.normalGeometry.isValid()) {
+        QList<QRect> screens;
+        for (const QScreen* screen : QGuiApplication::screens()) {
+            screens.append(screen->availableGeometry());
+        }
+        setGeometry(fitToScreens(memory.normalGeometry, minimumSizeHint(), screens, kDefaultPosition));
+    }
+    if (memory.maximized) {
+        setWindowState(windowState() | Qt::WindowMaximized);
+    }
     show();
+    m_placeKnown = true;
     return true;
+}
+
+void MainWindow::rememberPlace() {
+    // A window never shown (a wrong start-up password) has no place of the person's choosing.
+    if (!m_placeKnown) {
+        return;
+    }
+    WindowMemory memory;
+    memory.normalGeometry = normalGeometry();
+    memory.maximized = windowState() & Qt::WindowMaximized;
+    memory.sortColumn = m_hostList->header()->sortIndicatorSection();
+    memory.sortOrder = m_hostList->header()->sortIndicatorOrder();
+    if (memory.sortColumn >= HostListModel::PasswordColumn) {
+        memory.sortColumn = -1;
+    }
+    writeWindowMemory(settingsFilePath(), memory);
 }
 
 void MainWindow::updateClock() {
@@ -461,6 +614,7 @@ void MainWindow::shutDown() {
         return;
     }
     m_ending = true;
+    rememberPlace();
     m_monitor->shutDown();
     m_toolRun->stop();
     saveAtEndTelling(*m_store);
@@ -496,6 +650,22 @@ void MainWindow::changeEvent(QEvent* event) {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_filterEdit && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        switch (key->key()) {
+        case Qt::Key_Escape:
+            m_filterEdit->clear();
+            return true;
+        case Qt::Key_Down:
+        case Qt::Key_Up:
+        case Qt::Key_PageDown:
+        case Qt::Key_PageUp:
+            moveFromFilterIntoList(key);
+            return true;
+        default:
+            break;
+        }
+    }
     if (watched == m_hostList->viewport() && event->type() == QEvent::MouseButtonDblClick &&
         !m_hostList->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint()).isValid()) {
         launchHost(std::nullopt);

@@ -11,12 +11,13 @@
 #include <functional>
 #include <optional>
 
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QMenuBar;
 class QPlainTextEdit;
 class QPushButton;
-class QSortFilterProxyModel;
 class QTimer;
 class QTreeView;
 
@@ -24,6 +25,7 @@ namespace hostrune {
 
 struct ConnectionSettings;
 class HostListModel;
+class HostListProxy;
 class HostStore;
 class IpLookups;
 class OnlineMonitor;
@@ -67,6 +69,8 @@ public:
     ConnectRequest connectToAddress(const QString& address);
 
     HostListModel& model() { return *m_model; }
+    // What the list shows of the model: filtered and sorted.
+    HostListProxy& shownHosts() { return *m_shownHosts; }
     HostStore& store() { return *m_store; }
     QTreeView* hostList() const { return m_hostList; }
     QTimer* clockTimer() const { return m_clockTimer; }
@@ -89,6 +93,17 @@ protected:
 private:
     void createControls();
     void createMenus();
+    // The filter box with its count, in the menu bar.
+    void createFilter(QMenuBar* bar);
+    void updateFilterCount();
+    // Enter in the filter box: connects to the chosen row, or to the only row shown.
+    void connectFromFilter();
+    // An arrow or page key in the filter box: on into the list, choosing a row when none is chosen.
+    void moveFromFilterIntoList(QKeyEvent* event);
+    void onHostContextMenu(const QPoint& position);
+    void copySelectedAddress();
+    // Keeps the window's place, size, maximised state and the list's order in Hostrune.ini.
+    void rememberPlace();
     // The look-up buttons start the look-ups; their answers go to the button's box or the output pane.
     void wireLookups(IpLookups* lookups);
     void onPingClicked();
@@ -116,8 +131,13 @@ private:
     std::function<bool()> m_trayAvailable = &QSystemTrayIcon::isSystemTrayAvailable;
 
     HostListModel* m_model = nullptr;
-    QSortFilterProxyModel* m_sortedHosts = nullptr;
+    HostListProxy* m_shownHosts = nullptr;
     QTreeView* m_hostList = nullptr;
+    QMenu* m_rowMenu = nullptr;
+    QLineEdit* m_filterEdit = nullptr;
+    QLabel* m_filterCount = nullptr;
+    // Set once the window has been shown: from then on its place is the person's.
+    bool m_placeKnown = false;
     QLineEdit* m_pingEdit = nullptr;
     QPushButton* m_pingButton = nullptr;
     QLineEdit* m_telnetEdit = nullptr;

@@ -25,6 +25,15 @@
 namespace hostrune::test {
 namespace {
 
+// A caption without its accelerator letter: "主机管理(&H)" is "主机管理".
+QString withoutAccelerator(const QAction* action) {
+    QString text = action->text();
+    return text.endsWith(u')') && text.size() > 4 && text.at(text.size() - 4) == u'(' &&
+                   text.at(text.size() - 3) == u'&'
+               ? text.chopped(4)
+               : text;
+}
+
 TEST_F(ShellTest, ClockDropsZeroPartsFromTheRightWithoutLeadingZeros) {
     const struct {
         QDateTime time;
@@ -142,7 +151,7 @@ TEST_F(ShellTest, RightClickOnTheTrayPopsUpItsMenu) {
     EXPECT_EQ(menu->objectName(), QStringLiteral("托盘菜单"));
     QStringList commands;
     for (QAction* action : menu->actions()) {
-        commands << action->text();
+        commands << withoutAccelerator(action);
     }
     EXPECT_EQ(commands, (QStringList{QStringLiteral("显示程序"), QStringLiteral("退出程序")}));
     for (QAction* action : window->menuBar()->actions()) {
@@ -411,9 +420,9 @@ TEST_F(ShellTest, MenusStandInOrderAndHelpCommandsShowTheirTexts) {
     for (QAction* top : window->menuBar()->actions()) {
         QStringList commands;
         for (QAction* action : top->menu()->actions()) {
-            commands << action->text();
+            commands << withoutAccelerator(action);
         }
-        shown.append({top->text(), commands});
+        shown.append({withoutAccelerator(top), commands});
     }
     EXPECT_EQ(shown, expected);
 

@@ -58,6 +58,9 @@ protected:
         ASSERT_TRUE(m_dir.isValid());
         m_dbPath = m_dir.filePath(QStringLiteral("Remote.db"));
         setPrompts(&m_prompts);
+        // What one test's window remembers (its place, the list's order) must not reach the next test's window.
+        m_previousConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir.filePath(QStringLiteral("config"))));
     }
 
     void TearDown() override {
@@ -65,6 +68,7 @@ protected:
         runDeferredDeletes();
         setClock({});
         setPrompts(nullptr);
+        qputenv("XDG_CONFIG_HOME", m_previousConfig);
     }
 
     // Writes a Remote.db with the given hosts (address, user, password) and lock.
@@ -100,6 +104,7 @@ protected:
     WatchingPrompts m_prompts;
     ConnectionSettings m_settings;
     QPointer<MainWindow> m_window;
+    QByteArray m_previousConfig;
 };
 
 inline QList<HostEntry> sampleHosts() {

@@ -1,7 +1,7 @@
 #include "hosts/HostListModel.h"
+#include "hosts/HostListProxy.h"
 
 #include <QAbstractItemModelTester>
-#include <QSortFilterProxyModel>
 #include <QStringList>
 #include <gtest/gtest.h>
 
@@ -40,12 +40,12 @@ HostEntry host(const QString& address, const QString& user = {}, const QString& 
 
 // Qt's own checks of a model (index, parent, row counts and the signals around every change) hold through what
 // the window does to the list: adding, loading, editing, deleting one row and all of them; also behind the
-// sorting proxy the list view shows it through.
+// filtering and sorting proxy the list view shows it through, while the filter and the sorted column change.
 TEST(HostListModel, PassesQtsModelTester) {
     ModelTesterComplaints complaints;
     HostListModel model;
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Warning);
-    QSortFilterProxyModel sorted;
+    HostListProxy sorted;
     sorted.setSourceModel(&model);
     sorted.sort(HostListModel::AddressColumn);
     QAbstractItemModelTester sortedTester(&sorted, QAbstractItemModelTester::FailureReportingMode::Warning);
@@ -57,6 +57,16 @@ TEST(HostListModel, PassesQtsModelTester) {
     model.appendRows({host("127.0.0.3", "u"), host("127.0.0.1"), host("127.0.0.2", "", "p")});
     model.appendRows({});
     model.updateHost(1, host("127.0.0.8", "v", "q"));
+    sorted.setFilterText(QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(sorted.rowCount(), 1);
+    model.appendRows({host("127.0.0.10"), host("127.0.0.11", "x")});
+    EXPECT_EQ(sorted.rowCount(), 3);
+    sorted.sort(HostListModel::UserNameColumn, Qt::DescendingOrder);
+    model.updateHost(4, host("127.0.0.10", "a"));
+    sorted.setFilterText({});
+    model.deleteRow(5);
+    model.deleteRow(4);
+    sorted.sort(HostListModel::AddressColumn);
     model.deleteRow(0);
     model.deleteRow(2);
     model.deleteRow(7); // no such row

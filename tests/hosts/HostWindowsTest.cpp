@@ -251,7 +251,9 @@ TEST_F(HostWindows, DeleteAsksAndRemovesExactlyTheSelectedRow) {
     EXPECT_EQ(m_model.rowCount(), 3);
 
     deleteSelectedHost(context()); // the empty queue answers OK
-    EXPECT_EQ(m_prompts.messages(), (QStringList{QStringLiteral("确定删除？"), QStringLiteral("确定删除？")}));
+    // The question names the host it is about.
+    EXPECT_EQ(m_prompts.messages(), (QStringList{QStringLiteral("确定删除 127.0.0.2:3390（administrator）？"),
+                                                 QStringLiteral("确定删除 127.0.0.2:3390（administrator）？")}));
     EXPECT_EQ(m_prompts.asked().back().buttons, Prompts::Buttons::OkCancel);
     ASSERT_EQ(m_model.rowCount(), 2);
     EXPECT_EQ(readHostEntry(m_model, 0).address, kThreeHosts[0].address);

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QCollator>
+#include <QList>
+#include <QSortFilterProxyModel>
+#include <QString>
+#include <vector>
+
+namespace hostrune {
+
+// How the address column orders two address texts: hosts written as dotted IPv4 addresses by their number
+// (127.0.1.2 before 127.0.1.10), then every other host as text, letters in either case; the same host orders by
+// its port, a missing port counting as 3389. Negative, zero or positive, as a comparison.
+int compareAddresses(const QString& left, const QString& right);
+
+// An address text taken apart once, for sorting many rows.
+struct AddressSortKey {
+    QString text;
+    qsizetype hostLength = 0; // the host is the text before the first ":"
+    bool isIpv4 = false;
+    quint32 ipv4 = 0;
+    qint64 port = 3389;
+};
+AddressSortKey addressSortKey(const QString& address);
+int compareAddressKeys(const AddressSortKey& left, const AddressSortKey& right);
+
+// What the host list shows of the host list model: the rows whose address or user name contain the filter text,
+// ordered by the column the person chose. It is a view only: the model keeps its rows and their (saved) order,
+// the monitor works on the model, and a command finds its row in the model through mapToSource.
+class HostListProxy : public QSortFilterProxyModel {
+    Q_OBJECT
+public:
+    explicit HostListProxy(QObject* parent = nullptr);
+
+    void setSourceModel(QAbstractItemModel* model) override;
+
+    // Shows only rows whose address or user name contain `text` anywhere, letters in either case; the empty text
+    // shows every row.
+    void setFilterText(const QString& text);
+    QString filterText() const { return m_filter; }
+
+    // Rows shown and rows in the model.
+    int shownCount() const { return rowCount(); }
+    int totalCount() const { return sourceModel() != nullptr ? sourceModel()->rowCount() : 0; }
+
+signals:
+    // The shown or the total count may have changed; once per filter change, not once per row.
+    void countsChanged();
+
+protected:
+    bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
+    bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
+
+private:
+    // The sort keys of each model row, made for a column when a sort needs them, kept up to date as cells change and
+    // dropped when rows come or go: a sort of 10,000 rows compares some 130,000 pairs, and every keystroke in the
+    // filter sorts the rows it shows.
+    const AddressSortKey& addressKey(int sourceRow) const;
+    const QCollatorSortKey& textKey(int sourceRow, int column) const;
+    void updateSortKeys(int firstRow, int lastRow, int firstColumn, int lastColumn);
+    void dropSortKeys();
+
+    QString m_filter;
+    QList<QMetaObject::Connection> m_sourceConnections;
+    QCollator m_collator;
+    mutable QList<AddressSortKey> m_addressKeys;
+    mutable bool m_addressKeysValid = false;
+    struct TextKeys {
+        std::vector<QCollatorSortKey> keys;
+        bool valid = false;
+    };
+    mutable TextKeys m_textKeys[2]; // user name, status
+    // The place of each row's user name in the order of all user names: a keystroke's sort compares numbers. Made
+    // anew after a user name changes, which is rare (a status changes often and keeps comparing keys).
+    int userNameRank(int sourceRow) const;
+    mutable std::vector<int> m_userNameRanks;
+    mutable bool m_userNameRanksValid = false;
+};
+
+} // namespace hostrune
