@@ -11,8 +11,8 @@
 //                             window open unconfirmed; prints "typed"
 //   HOSTRUNE_REPORT_ROWS=1    once the window is up prints "rows <count>", then "row <address> <x> <y>" for each row
 //                             in list order (the middle of its address cell in screen pixels, for a double-click from
-//                             outside) and "fonts <families>" (the fonts that have Chinese); afterwards
-//                             "status <address> <text>" each time a row's status cell changes
+//                             outside), "fonts <families>" (the fonts that have Chinese) and "status <address>
+//                             <text>" for each row; afterwards the same each time a row's status cell changes
 
 #include "hosts/HostListModel.h"
 #include "shell/MainWindow.h"
@@ -126,6 +126,11 @@ void reportRows(hostrune::MainWindow& window) {
     }
     printLine(QStringLiteral("fonts ") + QFontDatabase::families(QFontDatabase::SimplifiedChinese).join(u','));
     HostListModel* model = &window.model();
+    // The monitor's first pass may be over already.
+    for (int row = 0; row < model->rowCount(); ++row) {
+        printLine(QStringLiteral("status %1 %2").arg(model->readCell(row, HostListModel::AddressColumn),
+                                                     model->readCell(row, HostListModel::StatusColumn)));
+    }
     QObject::connect(model, &QAbstractItemModel::dataChanged, &window,
                      [model](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
                          if (topLeft.column() > HostListModel::StatusColumn ||

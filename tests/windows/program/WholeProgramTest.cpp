@@ -279,6 +279,11 @@ TEST(WindowsProgram, WholeRunUnderWine) {
         60000))
         << show();
     EXPECT_FALSE(output.has(QStringLiteral("status %1 在线").arg(closedAddress))) << show();
+    // The added host is in, and the monitor has knocked on it: the window is as the picture and the click want it.
+    EXPECT_TRUE(waitFor(
+        [&] { return output.has(QStringLiteral("added")) && output.has(QStringLiteral("status %1 离线").arg(added.address)); },
+        60000))
+        << show();
 
     // A picture of the screen, for people to look at: build/windows-program-run/screenshot.png.
     QThread::msleep(500);
@@ -350,7 +355,6 @@ TEST(WindowsProgram, WholeRunUnderWine) {
     release.open(QIODevice::WriteOnly);
     release.close();
 
-    EXPECT_TRUE(waitFor([&] { return output.has(QStringLiteral("added")); }, 30000)) << show();
 
     // The end: WM_CLOSE to the window (as its close button), the question answered yes, Remote.db saved.
     const Finished close = runToEnd(
