@@ -48,8 +48,10 @@ set_tests_properties(windows_platform PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 
 # The whole program.
 include(${PROJECT_SOURCE_DIR}/cmake/WindowsProgram.cmake)
 if(NOT HOSTRUNE_WINDOWS_PROGRAM_DIR)
-    # Only the platform layer runs under Wine until the build is given the dependencies' folder
-    # (-DHOSTRUNE_WINDOWS_DEPS=$(bash scripts/windows-deps.sh | tail -n 1)).
+    # Without the dependencies' folder there is no hostrune.exe to run: say so as a failing test rather than pass
+    # quietly (scripts/test.sh passes the folder; -E windows leaves all of this out).
+    add_test(NAME windows_program COMMAND sh -c
+        "echo 'hostrune.exe was not built: configure with -DHOSTRUNE_WINDOWS_DEPS=<the last line of bash scripts/windows-deps.sh>'; exit 1")
     return()
 endif()
 
