@@ -540,6 +540,10 @@ An empty domain look-up uses this computer&apos;s name resolution; an empty publ
 <context>
     <name>MainWindow</name>
     <message>
+        <source>正在载入主机 %v / %m</source>
+        <translation>Loading hosts %v / %m</translation>
+    </message>
+    <message>
         <source>Ping测试</source>
         <translation>Ping</translation>
     </message>
@@ -1253,6 +1257,10 @@ by_Tavrel</translation>
 </context>
 <context>
     <name>StoreMessages</name>
+    <message>
+        <source>正在保存主机列表...</source>
+        <translation>Saving the host list...</translation>
+    </message>
     <message>
         <source>它无法移开；为保护其中的主机，本次运行不会覆盖它。</source>
         <translation>It cannot be moved aside; to protect the hosts in it, this run will not overwrite it.</translation>

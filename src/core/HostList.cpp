@@ -25,12 +25,23 @@ int HostList::append(const HostEntry& entry) {
 }
 
 void HostList::append(const QList<HostEntry>& entries) {
-    m_entries.reserve(m_entries.size() + entries.size());
-    m_ids.reserve(m_ids.size() + entries.size());
+    // Room for many more at once, not just for these: a list that arrives in pieces is not copied whole each time.
+    const qsizetype needed = m_entries.size() + entries.size();
+    if (needed > m_entries.capacity()) {
+        m_entries.reserve(qMax(needed, m_entries.capacity() * 2));
+    }
+    if (needed > m_ids.capacity()) {
+        m_ids.reserve(qMax(needed, m_ids.capacity() * 2));
+    }
     for (const HostEntry& entry : entries) {
         m_entries.append(entry);
         m_ids.append(m_nextId++);
     }
+}
+
+void HostList::reserve(qsizetype size) {
+    m_entries.reserve(size);
+    m_ids.reserve(size);
 }
 
 bool HostList::replace(int row, const HostEntry& entry) {

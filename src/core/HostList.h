@@ -28,6 +28,8 @@ public:
     // Returns the new row.
     int append(const HostEntry& entry);
     void append(const QList<HostEntry>& entries);
+    // Room for `size` rows in all, for a list whose length is known before it arrives in pieces.
+    void reserve(qsizetype size);
     // False when the row does not exist.
     bool replace(int row, const HostEntry& entry);
     HostEntry* find(int row) { return contains(row) ? &m_entries[row] : nullptr; }
