@@ -671,7 +671,7 @@ OK: discard those changes and exit; Cancel: go back to that window.</translation
     </message>
     <message>
         <source>按地址或用户名筛选 (Ctrl+F)</source>
-        <translation>Filter by address or user name (Ctrl+F)</translation>
+        <translation>Filter: address or user (Ctrl+F)</translation>
     </message>
     <message>
         <source>显示 %1 / 共 %2</source>
