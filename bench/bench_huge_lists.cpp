@@ -173,10 +173,12 @@ int main(int argc, char** argv) {
     }
     settle(300);
 
-    {
+    // The same start with an empty list first: making and showing the window is a gap of its own, whatever the list.
+    for (const QString& path : {dir.filePath(QStringLiteral("empty/Remote.db")), dbPath}) {
+        const bool empty = path != dbPath;
         hostrune::ConnectionSettings settings;
         meter.start();
-        auto* window = new hostrune::MainWindow(settings, dbPath);
+        auto* window = new hostrune::MainWindow(settings, path);
         window->monitor()->shutDown();
         qint64 shownAt = -1;
         QTimer watch;
@@ -188,11 +190,14 @@ int main(int argc, char** argv) {
         watch.start(5);
         window->initMainWindow();
         const qint64 gap = meter.stop();
-        printGap("start-up (read, parse, insert)", gap, meter.elapsed());
+        printGap(empty ? "start-up, empty list" : "start-up (read, parse, insert)", gap,
+                 meter.elapsed());
         std::printf("  %-34s window shown after %lld ms, %d rows\n", "", static_cast<long long>(shownAt),
                     window->model().rowCount());
         settle(300);
-        printResident("after the start-up");
+        if (!empty) {
+            printResident("after the start-up");
+        }
         window->store().leaveUnsaved();
         delete window;
     }

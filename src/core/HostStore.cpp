@@ -157,6 +157,7 @@ bool HostStore::appendLoadedRows(int maxRows) {
     if (m_waitingFrom < m_waitingRows.size()) {
         return true;
     }
+    releaseOffThread(std::move(m_waitingRows));
     m_waitingRows = {};
     m_waitingFrom = 0;
     m_loading = false;

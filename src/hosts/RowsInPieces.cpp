@@ -10,7 +10,7 @@ namespace {
 
 // What one piece may hold the window's thread, with room left below a frame's worth of the event loop's turn.
 constexpr qint64 kPieceMs = 12;
-constexpr int kLargestPiece = 200000;
+constexpr int kLargestPiece = 100000;
 int g_firstPieceRows = 5000;
 // The runs there are, on the window's thread.
 QList<RowsInPieces*> g_runs;
