@@ -2,7 +2,8 @@
 // "立即保存" writes them, while the exit save writes them, and while a new window starts with them; the resident
 // memory with them in the list; and how long each took in all. Each figure is printed beside its goal. Runs on the
 // offscreen platform; the monitor is off (it would probe every host).
-//   build/bin/bench_huge_lists [hosts]      (default 1,000,000)
+//   build/bin/bench_huge_lists [hosts]      (default 1,000,000; BENCH_PICTURE=<file.png> keeps a picture of the
+//                                           window while the hosts arrive at the start)
 #include "core/ConnectionSettings.h"
 #include "core/HostStore.h"
 #include "hosts/HostListModel.h"
@@ -182,9 +183,14 @@ int main(int argc, char** argv) {
         window->monitor()->shutDown();
         qint64 shownAt = -1;
         QTimer watch;
+        // BENCH_PICTURE=<file.png>: a picture of the window a moment after it is shown, while the hosts arrive.
+        const QString picture = qEnvironmentVariable("BENCH_PICTURE");
         QObject::connect(&watch, &QTimer::timeout, [&] {
             if (shownAt < 0 && window->isVisible()) {
                 shownAt = meter.elapsed();
+                if (!empty && !picture.isEmpty()) {
+                    QTimer::singleShot(300, window, [window, picture] { window->grab().save(picture); });
+                }
             }
         });
         watch.start(5);
