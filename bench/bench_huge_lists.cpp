@@ -196,6 +196,10 @@ int main(int argc, char** argv) {
         watch.start(5);
         window->initMainWindow();
         const qint64 gap = meter.stop();
+        // A short load shows the window only as the start ends.
+        if (shownAt < 0 && window->isVisible()) {
+            shownAt = meter.elapsed();
+        }
         printGap(empty ? "start-up, empty list" : "start-up (read, parse, insert)", gap,
                  meter.elapsed());
         std::printf("  %-34s window shown after %lld ms, %d rows\n", "", static_cast<long long>(shownAt),
