@@ -179,7 +179,13 @@ std::optional<int> HostStore::loadBackup(const QString& path) {
         return std::nullopt;
     }
     m_settings = settings;
-    appendLoaded(stored.entries());
+    // Loaded hosts wait for their first check.
+    QList<HostEntry> rows = stored.entries();
+    stored.clear();
+    for (HostEntry& entry : rows) {
+        entry.status = HostStatus::Checking;
+    }
+    appendLoaded(rows);
     markModified();
     return loaded.hostCount;
 }
