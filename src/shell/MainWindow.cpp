@@ -541,12 +541,14 @@ bool MainWindow::loadHosts() {
         showing.stop();
         hide();
     }
-    RowsInPieces pieces([this](int maxRows) {
-        const bool more = m_store->appendLoadedRows(maxRows);
-        m_loadProgress->setValue(m_model->rowCount());
-        return more;
-    }, RowsInPieces::AtEnd::Leave);
+    RowsInPieces pieces([this](int maxRows) { return m_store->appendLoadedRows(maxRows); },
+                        RowsInPieces::AtEnd::Leave);
     connect(&pieces, &RowsInPieces::finished, &loop, &QEventLoop::quit);
+    // A new value paints the bar at once, and with it whatever else waits to be painted (the list): told on a turn
+    // of its own, not on top of a piece.
+    QTimer progress;
+    connect(&progress, &QTimer::timeout, this, [this] { m_loadProgress->setValue(m_model->rowCount()); });
+    progress.start(250);
     pieces.start();
     if (pieces.isRunning()) {
         loop.exec();
