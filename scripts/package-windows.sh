@@ -33,7 +33,7 @@ crlf dist/copyright "$stage/licenses/Hostrune.txt"
 for part in qt curl pugixml; do
     mkdir -p "$stage/licenses/$part"
     for file in "$deps/licenses/$part"/*; do
-        crlf "$file" "$stage/licenses/$part/$(basename "$file" .txt).txt"
+        base=$(basename "$file"); crlf "$file" "$stage/licenses/$part/${base%.*}.txt"
     done
 done
 mkdir -p "$stage/licenses/mingw-w64"
