@@ -1,24 +1,26 @@
-// The main window with a huge host list: how long the window's thread is held by the model insertion of an import
-// of 1,000,000 hosts and by "立即保存" of them, and the resident memory with them in the list. Each blocking call is
-// an event-loop gap of its own length; each figure is printed beside its goal. Runs on the offscreen platform.
+// The main window with a huge host list: the window's longest event-loop gap while it imports 1,000,000 lines, while
+// "立即保存" writes them, while the exit save writes them, and while a new window starts with them; the resident
+// memory with them in the list; and how long each took in all. Each figure is printed beside its goal. Runs on the
+// offscreen platform; the monitor is off (it would probe every host).
 //   build/bin/bench_huge_lists [hosts]      (default 1,000,000)
 #include "core/ConnectionSettings.h"
+#include "core/HostStore.h"
 #include "hosts/HostListModel.h"
 #include "hosts/OnlineMonitor.h"
 #include "shell/MainWindow.h"
 #include "ui/scripted/ScriptedPrompts.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
 
 namespace {
-
-using hostrune::HostEntry;
 
 long statusKb(const char* name) {
     QFile status(QStringLiteral("/proc/self/status"));
@@ -34,10 +36,66 @@ long statusKb(const char* name) {
     return -1;
 }
 
+double residentMb() {
+    return statusKb("VmRSS") / 1024.0;
+}
+
 void settle(int ms) {
     QEventLoop loop;
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();
+}
+
+// The longest time the event loop went without turning: a timer asks to run every few milliseconds, and the longest
+// wait between two of its runs (less that period) is the longest gap. What runs between start() and the first tick
+// counts too.
+class GapMeter {
+public:
+    static constexpr int kTickMs = 2;
+    GapMeter() {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setInterval(kTickMs);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { tick(); });
+    }
+    void start() {
+        m_longest = 0;
+        m_clock.start();
+        m_last = 0;
+        m_timer.start();
+    }
+    // The longest gap in ms, and stops.
+    qint64 stop() {
+        tick();
+        m_timer.stop();
+        return m_longest;
+    }
+    qint64 elapsed() const { return m_clock.elapsed(); }
+
+private:
+    void tick() {
+        const qint64 now = m_clock.elapsed();
+        m_longest = qMax(m_longest, now - m_last - kTickMs);
+        m_last = now;
+    }
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_last = 0;
+    qint64 m_longest = 0;
+};
+
+void waitUntil(const std::function<bool()>& done) {
+    while (!done()) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
+}
+
+void printGap(const char* what, qint64 gapMs, qint64 totalMs) {
+    std::printf("  %-34s longest event-loop gap %5lld ms (goal < 50 ms), %6lld ms in all\n", what,
+                static_cast<long long>(gapMs), static_cast<long long>(totalMs));
+}
+
+void printResident(const char* when) {
+    std::printf("  resident %-30s %5.0f MB (goal < 600 MB)\n", when, residentMb());
 }
 
 } // namespace
@@ -48,40 +106,96 @@ int main(int argc, char** argv) {
     const int count = argc > 1 ? std::atoi(argv[1]) : 1000000;
 
     QTemporaryDir dir;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.filePath(QStringLiteral("config"))));
+    const QString dbPath = dir.filePath(QStringLiteral("Remote.db"));
+    const QString importPath = dir.filePath(QStringLiteral("hosts.txt"));
+    {
+        QFile file(importPath);
+        if (!file.open(QIODevice::WriteOnly)) {
+            return 1;
+        }
+        QByteArray lines;
+        for (int i = 0; i < count; ++i) {
+            lines += QStringLiteral("127.%1.%2.%3:3389/用户%4/pw%4\r\n")
+                         .arg(i / 62500 % 250)
+                         .arg(i / 250 % 250)
+                         .arg(i % 250 + 1)
+                         .arg(i)
+                         .toUtf8();
+            if (lines.size() > (1 << 20)) {
+                file.write(lines);
+                lines.clear();
+            }
+        }
+        file.write(lines);
+    }
     hostrune::ScriptedPrompts prompts;
     hostrune::setPrompts(&prompts);
-    hostrune::ConnectionSettings settings;
-    auto* window = new hostrune::MainWindow(settings, dir.filePath(QStringLiteral("Remote.db")));
-    window->initMainWindow();
-    // No monitor pass during the figures: it would probe every host.
-    window->monitor()->shutDown();
-    settle(300);
-
-    QList<HostEntry> hosts;
-    hosts.reserve(count);
-    for (int i = 0; i < count; ++i) {
-        hosts.append({QStringLiteral("127.%1.%2.%3:3389").arg(i / 62500 % 250).arg(i / 250 % 250).arg(i % 250 + 1),
-                      QStringLiteral("用户%1").arg(i), hostrune::HostStatus::Checking, QStringLiteral("pw%1").arg(i)});
-    }
-    QElapsedTimer timer;
-    timer.start();
-    window->model().appendRows(hosts);
-    const qint64 insertMs = timer.elapsed();
-    hosts.clear();
-    settle(300);
-    const double residentMb = statusKb("VmRSS") / 1024.0;
-
-    timer.restart();
-    const bool saved = window->saveNow();
-    const qint64 saveMs = timer.elapsed();
-
     std::printf("%d hosts:\n", count);
-    std::printf("  import's model insertion holds the window %lld ms (goal: longest gap < 50 ms)\n",
-                static_cast<long long>(insertMs));
-    std::printf("  立即保存 holds the window %lld ms%s (goal: longest gap < 50 ms)\n", static_cast<long long>(saveMs),
-                saved ? "" : " (the save failed)");
-    std::printf("  resident with them in the list %.0f MB (goal < 600 MB)\n", residentMb);
-    delete window;
+    GapMeter meter;
+
+    {
+        hostrune::ConnectionSettings settings;
+        QPointer<hostrune::MainWindow> window = new hostrune::MainWindow(settings, dbPath);
+        window->monitor()->shutDown();
+        window->initMainWindow();
+        settle(300);
+
+        prompts.queueOpenFileAnswer(importPath);
+        meter.start();
+        window->findChild<QAction*>(QStringLiteral("批量导入"))->trigger();
+        printGap("批量导入 (read, parse, insert)", meter.stop(), meter.elapsed());
+        if (window->model().rowCount() != count) {
+            std::printf("  (the import gave %d rows)\n", window->model().rowCount());
+        }
+        settle(300);
+        printResident("after the import");
+
+        bool saved = false;
+        QObject::connect(window, &hostrune::MainWindow::savedNow, [&](bool ok) { saved = ok; });
+        meter.start();
+        window->saveNow();
+        waitUntil([&] { return !window->store().isSaving(); });
+        printGap(saved ? "立即保存" : "立即保存 (failed)", meter.stop(), meter.elapsed());
+
+        // An edit while the save is written: the list is copied once the window changes it.
+        meter.start();
+        window->saveNow();
+        window->model().writeCell(0, hostrune::HostListModel::UserNameColumn, QStringLiteral("改过的"));
+        waitUntil([&] { return !window->store().isSaving(); });
+        printGap("立即保存 with an edit meanwhile", meter.stop(), meter.elapsed());
+
+        window->model().writeCell(1, hostrune::HostListModel::UserNameColumn, QStringLiteral("又改过的"));
+        meter.start();
+        window->destroyWindow();
+        printGap("exit save", meter.stop(), meter.elapsed());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    settle(300);
+
+    {
+        hostrune::ConnectionSettings settings;
+        meter.start();
+        auto* window = new hostrune::MainWindow(settings, dbPath);
+        window->monitor()->shutDown();
+        qint64 shownAt = -1;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (shownAt < 0 && window->isVisible()) {
+                shownAt = meter.elapsed();
+            }
+        });
+        watch.start(5);
+        window->initMainWindow();
+        const qint64 gap = meter.stop();
+        printGap("start-up (read, parse, insert)", gap, meter.elapsed());
+        std::printf("  %-34s window shown after %lld ms, %d rows\n", "", static_cast<long long>(shownAt),
+                    window->model().rowCount());
+        settle(300);
+        printResident("after the start-up");
+        window->store().leaveUnsaved();
+        delete window;
+    }
     hostrune::setPrompts(nullptr);
     return 0;
 }

@@ -540,6 +540,10 @@ An empty domain look-up uses this computer&apos;s name resolution; an empty publ
 <context>
     <name>MainWindow</name>
     <message>
+        <source>正在载入主机 %v / %m</source>
+        <translation>Loading hosts %v / %m</translation>
+    </message>
+    <message>
         <source>Ping测试</source>
         <translation>Ping</translation>
     </message>
@@ -565,75 +569,75 @@ An empty domain look-up uses this computer&apos;s name resolution; an empty publ
     </message>
     <message>
         <source>主机管理</source>
-        <translation>Hosts</translation>
+        <translation>&amp;Hosts</translation>
     </message>
     <message>
         <source>添加主机</source>
-        <translation>Add Host...</translation>
+        <translation>&amp;Add Host...</translation>
     </message>
     <message>
         <source>修改主机</source>
-        <translation>Edit Host...</translation>
+        <translation>&amp;Edit Host...</translation>
     </message>
     <message>
         <source>删除主机</source>
-        <translation>Delete Host</translation>
+        <translation>&amp;Delete Host</translation>
     </message>
     <message>
         <source>全部删除</source>
-        <translation>Delete All Hosts</translation>
+        <translation>Delete A&amp;ll Hosts</translation>
     </message>
     <message>
         <source>批量导入</source>
-        <translation>Import Hosts...</translation>
+        <translation>&amp;Import Hosts...</translation>
     </message>
     <message>
         <source>刷新列表</source>
-        <translation>Refresh List</translation>
+        <translation>&amp;Refresh List</translation>
     </message>
     <message>
         <source>立即保存</source>
-        <translation>Save Now</translation>
+        <translation>&amp;Save Now</translation>
     </message>
     <message>
         <source>连接参数</source>
-        <translation>Connection</translation>
+        <translation>&amp;Connection</translation>
     </message>
     <message>
         <source>参数设置</source>
-        <translation>Connection Settings...</translation>
+        <translation>Connection &amp;Settings...</translation>
     </message>
     <message>
         <source>启动密码</source>
-        <translation>Start-up Password</translation>
+        <translation>Start-up &amp;Password</translation>
     </message>
     <message>
         <source>设置密码</source>
-        <translation>Set Password...</translation>
+        <translation>&amp;Set Password...</translation>
     </message>
     <message>
         <source>取消密码启动</source>
-        <translation>Turn Off Start-up Password</translation>
+        <translation>&amp;Turn Off Start-up Password</translation>
     </message>
     <message>
         <source>联系作者找回启动密码</source>
-        <translation>Forgotten Start-up Password</translation>
+        <translation>&amp;Forgotten Start-up Password</translation>
     </message>
     <message>
         <source>使用方法</source>
-        <translation>Help</translation>
+        <translation>H&amp;elp</translation>
     </message>
     <message>
         <source>如何使用主机管理</source>
-        <translation>Managing Hosts</translation>
+        <translation>&amp;Managing Hosts</translation>
     </message>
     <message>
         <source>如何批量导入主机</source>
-        <translation>Importing Hosts</translation>
+        <translation>&amp;Importing Hosts</translation>
     </message>
     <message>
         <source>本软件简要说明(必读)</source>
-        <translation>About Hostrune (Read First)</translation>
+        <translation>&amp;About Hostrune (Read First)</translation>
     </message>
     <message>
         <source>托盘菜单</source>
@@ -641,11 +645,11 @@ An empty domain look-up uses this computer&apos;s name resolution; an empty publ
     </message>
     <message>
         <source>显示程序</source>
-        <translation>Show Hostrune</translation>
+        <translation>&amp;Show Hostrune</translation>
     </message>
     <message>
         <source>退出程序</source>
-        <translation>Exit Hostrune</translation>
+        <translation>E&amp;xit Hostrune</translation>
     </message>
     <message>
         <source>确定要退出Hostrune？</source>
@@ -659,19 +663,19 @@ OK: discard those changes and exit; Cancel: go back to that window.</translation
     </message>
     <message>
         <source>查询服务设置…</source>
-        <translation>Look-up Services...</translation>
+        <translation>&amp;Look-up Services...</translation>
     </message>
     <message>
         <source>连接</source>
-        <translation>Connect</translation>
+        <translation>&amp;Connect</translation>
     </message>
     <message>
         <source>复制地址</source>
-        <translation>Copy Address</translation>
+        <translation>Copy &amp;Address</translation>
     </message>
     <message>
         <source>按地址或用户名筛选 (Ctrl+F)</source>
-        <translation>Filter by address or user name (Ctrl+F)</translation>
+        <translation>Filter: address or user (Ctrl+F)</translation>
     </message>
     <message>
         <source>显示 %1 / 共 %2</source>
@@ -1253,6 +1257,10 @@ by_Tavrel</translation>
 </context>
 <context>
     <name>StoreMessages</name>
+    <message>
+        <source>正在保存主机列表...</source>
+        <translation>Saving the host list...</translation>
+    </message>
     <message>
         <source>它无法移开；为保护其中的主机，本次运行不会覆盖它。</source>
         <translation>It cannot be moved aside; to protect the hosts in it, this run will not overwrite it.</translation>

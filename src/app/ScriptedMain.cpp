@@ -11,7 +11,8 @@
 //                             window open unconfirmed; prints "typed"
 //   HOSTRUNE_REPORT_ROWS=1    once the window is up prints "rows <count>", then "row <address> <x> <y>" for each row
 //                             in list order (the middle of its address cell in screen pixels, for a double-click from
-//                             outside), "fonts <families>" (the fonts that have Chinese) and "status <address>
+//                             outside), "fonts <families>" (the fonts that have Chinese), "buttons <OK> <Cancel>" (Qt's
+//                             standard buttons in the run's language) and "status <address>
 //                             <text>" for each row; afterwards the same each time a row's status cell changes
 
 #include "hosts/HostListModel.h"
@@ -128,6 +129,9 @@ void reportRows(hostrune::MainWindow& window) {
         printLine(QStringLiteral("row %1 %2 %3").arg(cell.data().toString()).arg(middle.x()).arg(middle.y()));
     }
     printLine(QStringLiteral("fonts ") + QFontDatabase::families(QFontDatabase::SimplifiedChinese).join(u','));
+    // Qt's own buttons as its translation words them (确定 取消 when Qt's Chinese texts were found).
+    printLine(QStringLiteral("buttons %1 %2").arg(QCoreApplication::translate("QPlatformTheme", "OK"),
+                                                  QCoreApplication::translate("QPlatformTheme", "Cancel")));
     HostListModel* model = &window.model();
     // The monitor's first pass may be over already.
     for (int row = 0; row < model->rowCount(); ++row) {

@@ -5,7 +5,20 @@
 namespace hostrune {
 
 HostEntry HostList::entry(int row) const {
-    return contains(row) ? m_entries.at(row) : HostEntry{};
+    if (!contains(row)) {
+        return {};
+    }
+    HostEntry entry = m_entries.at(row);
+    entry.status = m_statuses.at(row);
+    return entry;
+}
+
+bool HostList::setStatus(int row, HostStatus status) {
+    if (!contains(row) || m_statuses.at(row) == status) {
+        return false;
+    }
+    m_statuses[row] = status;
+    return true;
 }
 
 quint64 HostList::idOf(int row) const {
@@ -20,17 +33,32 @@ int HostList::rowOf(quint64 id) const {
 
 int HostList::append(const HostEntry& entry) {
     m_entries.append(entry);
+    m_statuses.append(entry.status);
     m_ids.append(m_nextId++);
     return size() - 1;
 }
 
 void HostList::append(const QList<HostEntry>& entries) {
-    m_entries.reserve(m_entries.size() + entries.size());
-    m_ids.reserve(m_ids.size() + entries.size());
+    // Room for many more at once, not just for these: a list that arrives in pieces is not copied whole each time.
+    const qsizetype needed = m_entries.size() + entries.size();
+    if (needed > m_entries.capacity()) {
+        m_entries.reserve(qMax(needed, m_entries.capacity() * 2));
+    }
+    if (needed > m_ids.capacity()) {
+        m_ids.reserve(qMax(needed, m_ids.capacity() * 2));
+        m_statuses.reserve(m_ids.capacity());
+    }
     for (const HostEntry& entry : entries) {
         m_entries.append(entry);
+        m_statuses.append(entry.status);
         m_ids.append(m_nextId++);
     }
+}
+
+void HostList::reserve(qsizetype size) {
+    m_entries.reserve(size);
+    m_statuses.reserve(size);
+    m_ids.reserve(size);
 }
 
 bool HostList::replace(int row, const HostEntry& entry) {
@@ -38,6 +66,7 @@ bool HostList::replace(int row, const HostEntry& entry) {
         return false;
     }
     m_entries[row] = entry;
+    m_statuses[row] = entry.status;
     return true;
 }
 
@@ -46,11 +75,13 @@ void HostList::remove(int row) {
         return;
     }
     m_entries.removeAt(row);
+    m_statuses.removeAt(row);
     m_ids.removeAt(row);
 }
 
 void HostList::clear() {
     m_entries.clear();
+    m_statuses.clear();
     m_ids.clear();
 }
 

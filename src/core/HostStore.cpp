@@ -7,6 +7,7 @@
 #include "services/TextRules.h"
 
 #include <QFileInfo>
+#include <QMutexLocker>
 
 namespace hostrune {
 
@@ -21,17 +22,45 @@ bool sameSavedSettings(const ConnectionSettings& a, const ConnectionSettings& b)
            a.startupPassword == b.startupPassword;
 }
 
+// No two saves write a Remote.db (and turn its backups) at once, whichever store or thread they come from.
+QMutex& fileWriteLock() {
+    static QMutex lock;
+    return lock;
+}
+
+std::function<void()>& workerGate() {
+    static std::function<void()> gate;
+    return gate;
+}
+
 } // namespace
 
 HostStore::HostStore(ConnectionSettings& settings, const RemoteDbLocation& location, QObject* parent)
-    : QObject(parent), m_settings(settings), m_location(location), m_savedSettings(settings) {}
+    : QObject(parent), m_settings(settings), m_location(location), m_savedSettings(settings) {
+    m_worker.setMaxThreadCount(1);
+}
+
+HostStore::~HostStore() {
+    // What is still being written is finished; its report has nobody left to tell.
+    m_worker.waitForDone();
+}
+
+void HostStore::setWorkerGate(std::function<void()> gate) {
+    workerGate() = std::move(gate);
+}
 
 HostStoreLoad HostStore::load() {
     applySettingsDefaults(m_settings);
     HostList stored;
     const RemoteDbLoadResult loaded = loadRemoteDb(m_location.loadPath, stored, m_settings);
-    appendLoaded(stored);
+    appendLoaded(stored.entries());
+    const HostStoreLoad outcome = describeLoad(loaded);
+    markSaved(m_generation, m_settings);
+    releaseFreedMemory();
+    return outcome;
+}
 
+HostStoreLoad HostStore::describeLoad(const RemoteDbLoadResult& loaded) {
     HostStoreLoad outcome;
     outcome.loadPath = m_location.loadPath;
     outcome.savePath = m_location.savePath;
@@ -62,19 +91,78 @@ HostStoreLoad HostStore::load() {
         break;
     }
     m_blocked = outcome.blocksSaves;
-    markSaved(m_generation, m_settings);
-    releaseFreedMemory();
     return outcome;
 }
 
-void HostStore::appendLoaded(const HostList& stored) {
-    if (stored.isEmpty()) {
+void HostStore::appendLoaded(const QList<HostEntry>& rows) {
+    if (rows.isEmpty()) {
         return;
     }
     const int first = m_hosts.size();
-    emit rowsAboutToBeLoaded(first, first + stored.size() - 1);
-    m_hosts.append(stored.entries());
+    emit rowsAboutToBeLoaded(first, first + int(rows.size()) - 1);
+    m_hosts.append(rows);
     emit rowsLoaded();
+}
+
+void HostStore::startLoad(std::function<void(const HostStoreLoad&)> read) {
+    m_loading = true;
+    struct FileRead {
+        RemoteDbLoadResult loaded;
+        QList<HostEntry> rows;
+        ConnectionSettings settings;
+    };
+    auto fileRead = std::make_shared<FileRead>();
+    fileRead->settings = m_settings;
+    applySettingsDefaults(fileRead->settings);
+    const QString path = m_location.loadPath;
+    m_worker.start([this, fileRead, path, read = std::move(read)] {
+        if (const std::function<void()>& gate = workerGate()) {
+            gate();
+        }
+        HostList stored;
+        fileRead->loaded = loadRemoteDb(path, stored, fileRead->settings);
+        fileRead->rows = stored.entries();
+        stored.clear();
+        // Loaded hosts wait for their first check.
+        for (HostEntry& entry : fileRead->rows) {
+            entry.status = HostStatus::Checking;
+        }
+        releaseFreedMemory();
+        QMetaObject::invokeMethod(
+            this,
+            [this, fileRead, read] {
+                m_settings = fileRead->settings;
+                m_waitingRows = std::move(fileRead->rows);
+                m_waitingFrom = 0;
+                m_hosts.reserve(m_hosts.size() + m_waitingRows.size());
+                const HostStoreLoad outcome = describeLoad(fileRead->loaded);
+                if (m_waitingRows.isEmpty()) {
+                    appendLoadedRows(0);
+                }
+                read(outcome);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+bool HostStore::appendLoadedRows(int maxRows) {
+    if (!m_loading) {
+        return false;
+    }
+    const qsizetype count = qMin<qsizetype>(qMax(0, maxRows), m_waitingRows.size() - m_waitingFrom);
+    if (count > 0) {
+        appendLoaded(m_waitingRows.mid(m_waitingFrom, count));
+        m_waitingFrom += count;
+    }
+    if (m_waitingFrom < m_waitingRows.size()) {
+        return true;
+    }
+    m_waitingRows = {};
+    m_waitingFrom = 0;
+    m_loading = false;
+    markSaved(m_generation, m_settings);
+    emit loadFinished();
+    return false;
 }
 
 std::optional<int> HostStore::loadBackup(const QString& path) {
@@ -90,7 +178,7 @@ std::optional<int> HostStore::loadBackup(const QString& path) {
         return std::nullopt;
     }
     m_settings = settings;
-    appendLoaded(stored);
+    appendLoaded(stored.entries());
     markModified();
     return loaded.hostCount;
 }
@@ -109,7 +197,14 @@ void HostStore::markSaved(quint64 generation, const ConnectionSettings& settings
 }
 
 bool HostStore::refuses(const QString& path) const {
-    return m_blocked && path == m_location.savePath;
+    return m_loading || (m_blocked && path == m_location.savePath);
+}
+
+HostStoreSave HostStore::refusedSave(const QString& path) const {
+    HostStoreSave refused;
+    refused.result = HostStoreSave::Result::Refused;
+    refused.path = path;
+    return refused;
 }
 
 HostStoreSnapshot HostStore::snapshot(const QString& path) const {
@@ -117,6 +212,7 @@ HostStoreSnapshot HostStore::snapshot(const QString& path) const {
 }
 
 HostStoreSave HostStore::write(const HostStoreSnapshot& snapshot) {
+    QMutexLocker locker(&fileWriteLock());
     const RemoteDbSaveResult written = saveRemoteDb(snapshot.path, snapshot.hosts, snapshot.settings);
     HostStoreSave saved;
     saved.result = written.ok ? HostStoreSave::Result::Saved : HostStoreSave::Result::Failed;
@@ -137,17 +233,76 @@ void HostStore::noteWritten(const HostStoreSnapshot& snapshot, const HostStoreSa
     }
 }
 
+void HostStore::startWrite(HostStoreSnapshot taken, std::function<void(const HostStoreSave&)> done) {
+    ++m_savesInFlight;
+    m_worker.start([this, taken = std::move(taken), done = std::move(done)]() mutable {
+        if (const std::function<void()>& gate = workerGate()) {
+            gate();
+        }
+        Written written{std::move(taken), {}, std::move(done)};
+        written.saved = write(written.snapshot);
+        // The rows are let go here, off the window's thread, where nothing else holds them any more.
+        written.snapshot.hosts = HostList();
+        {
+            QMutexLocker locker(&m_writtenLock);
+            m_written.append(std::move(written));
+        }
+        QMetaObject::invokeMethod(this, &HostStore::reportWritten, Qt::QueuedConnection);
+    });
+}
+
+void HostStore::reportWritten() {
+    QList<Written> written;
+    {
+        QMutexLocker locker(&m_writtenLock);
+        written.swap(m_written);
+    }
+    for (const Written& one : written) {
+        noteWritten(one.snapshot, one.saved);
+        --m_savesInFlight;
+        if (one.done) {
+            one.done(one.saved);
+        }
+        emit saveWritten();
+    }
+}
+
+void HostStore::waitForSaves() {
+    m_worker.waitForDone();
+    reportWritten();
+}
+
+void HostStore::saveInBackground(std::function<void(const HostStoreSave&)> done) {
+    const QString path = m_location.savePath;
+    if (refuses(path)) {
+        if (done) {
+            done(refusedSave(path));
+        }
+        return;
+    }
+    startWrite(snapshot(path), std::move(done));
+}
+
 HostStoreSave HostStore::saveTo(const QString& path) {
     if (refuses(path)) {
-        HostStoreSave refused;
-        refused.result = HostStoreSave::Result::Refused;
-        refused.path = path;
-        return refused;
+        return refusedSave(path);
     }
-    const HostStoreSnapshot taken = snapshot(path);
-    const HostStoreSave saved = write(taken);
-    noteWritten(taken, saved);
-    return saved;
+    if (!m_saveWaiter) {
+        // Saves asked earlier land first: an older list never replaces this one.
+        waitForSaves();
+        const HostStoreSnapshot taken = snapshot(path);
+        const HostStoreSave saved = write(taken);
+        noteWritten(taken, saved);
+        return saved;
+    }
+    auto outcome = std::make_shared<std::optional<HostStoreSave>>();
+    startWrite(snapshot(path), [outcome](const HostStoreSave& saved) { *outcome = saved; });
+    m_saveWaiter([outcome] { return outcome->has_value(); });
+    // A waiter whose event loop was ended early (the program is ending) leaves the rest of the wait to this.
+    if (!outcome->has_value()) {
+        waitForSaves();
+    }
+    return **outcome;
 }
 
 HostStoreSave HostStore::save() {
@@ -175,6 +330,10 @@ std::optional<HostStoreSave> HostStore::saveAtEnd() {
         return std::nullopt;
     }
     m_endSettled = true;
+    // A list still loading is only part of the file's; the file as it stands keeps all of them.
+    if (m_loading) {
+        return std::nullopt;
+    }
     return save();
 }
 

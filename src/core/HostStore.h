@@ -2,11 +2,17 @@
 
 #include "core/ConnectionSettings.h"
 #include "core/HostList.h"
+#include "core/RemoteDb.h"
 #include "core/RemoteDbLocation.h"
 
+#include <QList>
+#include <QMutex>
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QThreadPool>
+#include <functional>
+#include <memory>
 #include <optional>
 
 namespace hostrune {
@@ -61,6 +67,7 @@ struct HostStoreSnapshot {
     quint64 generation = 0; // the store's count of edits when it was taken
 };
 
+
 // The hosts of the run and the file that keeps them: the host list, where Remote.db is read and written
 // (RemoteDbLocation), the load and its setting aside of an unreadable file, whether anything changed since the last
 // save, the save with its ".bak", and the choices after a failed save at exit (try again, save elsewhere, leave
@@ -70,6 +77,8 @@ class HostStore : public QObject {
 public:
     // Loads into and saves from `settings` (its saved preferences and start-up lock), at the files `location` names.
     HostStore(ConnectionSettings& settings, const RemoteDbLocation& location, QObject* parent = nullptr);
+    // Waits for the saves still being written.
+    ~HostStore() override;
 
     const RemoteDbLocation& location() const { return m_location; }
     // The rows, in the order of loading and adding, which is the order of saving. The host list model edits them in
@@ -88,14 +97,45 @@ public:
     // number of hosts, or nothing (and nothing changed) when the backup does not read either.
     std::optional<int> loadBackup(const QString& path);
 
+    // The load in steps, for a list too long to read and show in one go. startLoad reads, deciphers and parses the
+    // file (setting an unreadable one aside) on the store's worker, then takes the saved settings here and calls
+    // `read` with what load() would have said; the rows then wait, and appendLoadedRows appends them in pieces
+    // (announced like load's). From startLoad until the last piece is in, the store is loading: a save then would
+    // write part of the file's hosts over it, so none is made (save refuses, saveAtEnd makes none). Afterwards
+    // nothing counts as changed, as after load.
+    void startLoad(std::function<void(const HostStoreLoad&)> read);
+    // Appends up to `maxRows` of the waiting rows; true while some still wait.
+    bool appendLoadedRows(int maxRows);
+    bool isLoading() const { return m_loading; }
+
     // Whether the hosts or the saved settings changed since the load or the last save to savePath. The hosts count
     // as changed once markModified was called; the settings when their saved values differ.
     bool isModified() const;
     // A host row was added, removed or had a saved column changed (its status and colours are never saved).
     void markModified();
 
-    // Writes the hosts and the saved settings to savePath now ("立即保存"; also the retry after a failure).
+    // Writes the hosts and the saved settings to savePath now ("立即保存"; also the retry after a failure). While a
+    // save waiter is set the writing is done on the store's save thread and the waiter runs here until it is done.
+    // Refused while the store is loading.
     HostStoreSave save();
+
+    // Saves off this thread. Each takes its snapshot on this thread when asked (cheap: the rows are shared until one
+    // side changes) and is written on the store's one save thread, in the order asked, so two saves of this store
+    // never overlap and an older list never lands after a newer one. Edits made meanwhile stay unsaved.
+    // Starts a save to savePath; `done` runs on this thread with the outcome once it is written (not at all when the
+    // store goes first). Refused at once (`done` runs before it returns) while loading or blocked.
+    void saveInBackground(std::function<void(const HostStoreSave&)> done);
+    // A save asked through saveInBackground or a waiter is not yet written and reported.
+    bool isSaving() const { return m_savesInFlight > 0; }
+    // Blocks until every save asked has been written and reported.
+    void waitForSaves();
+    // Runs on this thread while a save it asked for is written on the worker, until `written` says it is (turning an
+    // event loop, so a window keeps answering; saveWritten tells when to look again). Without one (the default)
+    // those saves write on this thread.
+    using SaveWaiter = std::function<void(const std::function<bool()>& written)>;
+    void setSaveWaiter(SaveWaiter waiter) { m_saveWaiter = std::move(waiter); }
+    // For tests: runs on the store's worker before each load or save there, so a test can hold one while it acts.
+    static void setWorkerGate(std::function<void()> gate);
 
     // The end of the run. The save at exit is settled once it has been written (to savePath or elsewhere) or the
     // person chose to leave without saving; the last save as the window goes is then not made again.
@@ -122,10 +162,22 @@ signals:
     // Around the load's appending of rows first..last, so a model over hosts() can tell its views.
     void rowsAboutToBeLoaded(int first, int last);
     void rowsLoaded();
+    // A save written off this thread has been reported (its `done` has run).
+    void saveWritten();
+    // The last waiting row of a load in steps has been appended.
+    void loadFinished();
 
 private:
-    // Appends rows read from a file, announced to the model.
-    void appendLoaded(const HostList& stored);
+    struct Written {
+        HostStoreSnapshot snapshot; // its rows already dropped
+        HostStoreSave saved;
+        std::function<void(const HostStoreSave&)> done;
+    };
+    void startWrite(HostStoreSnapshot taken, std::function<void(const HostStoreSave&)> done);
+    void reportWritten();
+    HostStoreSave refusedSave(const QString& path) const;
+    HostStoreLoad describeLoad(const RemoteDbLoadResult& loaded);
+    void appendLoaded(const QList<HostEntry>& rows);
     HostStoreSave saveTo(const QString& path);
     bool refuses(const QString& path) const;
     void markSaved(quint64 generation, const ConnectionSettings& settings);
@@ -140,6 +192,17 @@ private:
     quint64 m_generation = 0;
     quint64 m_savedGeneration = 0;
     ConnectionSettings m_savedSettings;
+    // The rows of a load in steps still to append, from m_waitingFrom on.
+    bool m_loading = false;
+    QList<HostEntry> m_waitingRows;
+    qsizetype m_waitingFrom = 0;
+    // Loads and saves off this thread: one worker, so saves run one at a time in order; what they wrote waits in
+    // m_written until it is reported here.
+    SaveWaiter m_saveWaiter;
+    int m_savesInFlight = 0;
+    QMutex m_writtenLock;
+    QList<Written> m_written;
+    QThreadPool m_worker;
 };
 
 } // namespace hostrune

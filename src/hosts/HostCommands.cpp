@@ -5,6 +5,7 @@
 #include "hosts/HostImport.h"
 #include "hosts/HostListModel.h"
 #include "hosts/MonitorTimer.h"
+#include "hosts/RowsInPieces.h"
 #include "services/Paths.h"
 #include "ui/Prompts.h"
 
@@ -15,6 +16,7 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QItemSelectionModel>
+#include <QPointer>
 #include <QProgressDialog>
 #include <QThread>
 #include <QTimer>
@@ -46,21 +48,49 @@ constexpr int kSkippedLinesNamed = 20;
 struct ImportOutcome {
     ImportFile::Status file = ImportFile::Status::Unreadable;
     ImportResult result;
+    int sameAsExisting = 0; // countSameHosts against the rows there when the import began
 };
 
-ImportOutcome importNow(const QString& path) {
+ImportOutcome importNow(const QString& path, const QList<HostEntry>& existing) {
     ImportOutcome outcome;
     ImportFile file = readImportFile(path);
     outcome.file = file.status;
     if (file.status == ImportFile::Status::Read) {
         outcome.result = parseImportFile(file.bytes);
+        outcome.sameAsExisting = countSameHosts(existing, outcome.result.entries);
     }
     return outcome;
 }
 
+// Appends the imported rows in pieces with the event loop turning between them. The end of the program meanwhile
+// completes them at once before its save (RowsInPieces::finishAllNow), so an import is saved whole.
+void appendImported(HostListModel* model, const QList<HostEntry>& entries) {
+    const QPointer<HostListModel> target = model;
+    qsizetype from = 0;
+    RowsInPieces pieces(
+        [&](int maxRows) {
+            if (!target) {
+                return false;
+            }
+            const qsizetype count = qMin<qsizetype>(maxRows, entries.size() - from);
+            target->appendRows(from == 0 && count == entries.size() ? entries : entries.mid(from, count));
+            from += count;
+            return from < entries.size();
+        },
+        RowsInPieces::AtEnd::Finish);
+    pieces.start();
+    if (pieces.isRunning()) {
+        QEventLoop loop;
+        QObject::connect(&pieces, &RowsInPieces::finished, &loop, &QEventLoop::quit);
+        loop.exec();
+        // A loop ended from outside (the program is ending) leaves the rest to be appended now.
+        pieces.finishNow();
+    }
+}
+
 // Reads and parses on a worker thread while a progress window shows how far it got; the window can cancel it,
 // and the main window keeps answering (repainting, the tray) all along.
-ImportOutcome importWithProgress(const QString& path, QWidget* window) {
+ImportOutcome importWithProgress(const QString& path, QWidget* window, const QList<HostEntry>& existing) {
     ImportOutcome outcome;
     std::atomic<qsizetype> done{0};
     std::atomic<qsizetype> total{1};
@@ -89,6 +119,9 @@ ImportOutcome importWithProgress(const QString& path, QWidget* window) {
                 total = qMax<qsizetype>(1, bytesTotal);
                 return !cancel.load();
             });
+            if (!outcome.result.cancelled) {
+                outcome.sameAsExisting = countSameHosts(existing, outcome.result.entries);
+            }
         }
     }));
     QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
@@ -237,9 +270,14 @@ std::optional<ImportReport> importHosts(const HostListContext& context) {
     }
     const QString shownPath = QDir::toNativeSeparators(*path);
     const QFileInfo info(*path);
-    const ImportOutcome outcome = info.isFile() && info.size() >= kBackgroundImportBytes
-                                      ? importWithProgress(*path, context.window)
-                                      : importNow(*path);
+    // The rows there now, shared with the worker that compares the new ones with them.
+    QList<HostEntry> existing = context.model != nullptr ? context.model->hosts().entries() : QList<HostEntry>();
+    const QPointer<QTimer> monitorTimer = context.monitorTimer;
+    ImportOutcome outcome = info.isFile() && info.size() >= kBackgroundImportBytes
+                                ? importWithProgress(*path, context.window, existing)
+                                : importNow(*path, existing);
+    // Let go before rows are added, which would otherwise copy the whole list.
+    existing = QList<HostEntry>();
     QString problem;
     std::optional<ImportReport> report;
     switch (outcome.file) {
@@ -265,10 +303,8 @@ std::optional<ImportReport> importHosts(const HostListContext& context) {
             outcome.result.skippedLines + outcome.result.incompleteLines + outcome.result.tooLongLines;
         std::sort(report->skippedLines.begin(), report->skippedLines.end());
         if (context.model != nullptr) {
-            report->sameAsExisting = countSameHosts(context.model->hosts().entries(), outcome.result.entries);
-            if (!outcome.result.entries.isEmpty()) {
-                context.model->appendRows(outcome.result.entries);
-            }
+            report->sameAsExisting = outcome.sameAsExisting;
+            appendImported(context.model, outcome.result.entries);
         }
         if (!outcome.result.skippedLines.isEmpty() || !outcome.result.tooLongLines.isEmpty()) {
             problem = skippedLinesText(shownPath, outcome.result);
@@ -276,7 +312,9 @@ std::optional<ImportReport> importHosts(const HostListContext& context) {
         break;
     }
     // Every confirmed dialog re-arms the monitor, also when nothing was added.
-    rearmMonitor(context.monitorTimer);
+    if (monitorTimer) {
+        rearmMonitor(monitorTimer);
+    }
     if (!problem.isEmpty()) {
         prompts().messageBox(problem, Prompts::Buttons::Ok);
     }

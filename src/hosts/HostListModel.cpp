@@ -101,7 +101,7 @@ QVariant HostListModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole:
     case Qt::EditRole:
         if (index.column() == StatusColumn) {
-            return statusText(entry.status);
+            return statusText(m_hosts.status(index.row()));
         }
         // The password stays in the row but never reaches a view, a proxy or anything that reads the model.
         if (index.column() == PasswordColumn) {
@@ -113,7 +113,7 @@ QVariant HostListModel::data(const QModelIndex& index, int role) const {
         if (index.column() != StatusColumn) {
             return {};
         }
-        const StatusLook& look = lookOf(entry.status);
+        const StatusLook& look = lookOf(m_hosts.status(index.row()));
         const QColor& colour = role == Qt::ForegroundRole ? look.foreground : look.background;
         return colour.isValid() ? QVariant(colour) : QVariant();
     }
@@ -163,7 +163,7 @@ QString HostListModel::readCell(int row, int column) const {
         return {};
     }
     if (column == StatusColumn) {
-        return statusText(m_hosts.at(row).status);
+        return statusText(m_hosts.status(row));
     }
     const QString* text = cellText(m_hosts.at(row), column);
     return text ? *text : QString();
@@ -184,11 +184,9 @@ void HostListModel::writeCell(int row, int column, const QString& text) {
 }
 
 void HostListModel::setStatus(int row, HostStatus status) {
-    HostEntry* entry = m_hosts.find(row);
-    if (!entry || entry->status == status) {
+    if (!m_hosts.setStatus(row, status)) {
         return;
     }
-    entry->status = status;
     const QModelIndex changed = index(row, StatusColumn);
     emit dataChanged(changed, changed, {Qt::DisplayRole, Qt::EditRole, Qt::ForegroundRole, Qt::BackgroundRole});
 }
@@ -221,7 +219,7 @@ void HostListModel::setStatusesOfRows(const QList<RowStatus>& statuses) {
 }
 
 HostStatus HostListModel::status(int row) const {
-    return m_hosts.contains(row) ? m_hosts.at(row).status : HostStatus::Unchecked;
+    return m_hosts.status(row);
 }
 
 QString HostListModel::statusText(HostStatus status) {

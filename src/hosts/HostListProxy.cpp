@@ -138,7 +138,17 @@ void HostListProxy::setSourceModel(QAbstractItemModel* model) {
         // Connected before the proxy's own handling, so a sort that follows a change never sees a stale key.
         const auto drop = [this] { dropSortKeys(); };
         m_sourceConnections = {
-            connect(model, &QAbstractItemModel::rowsAboutToBeInserted, this, drop),
+            // Rows added at the end (adding, loading and importing in pieces) keep the keys there are and get their
+            // own; rows put anywhere else move every row after them.
+            connect(model, &QAbstractItemModel::rowsAboutToBeInserted, this,
+                    [this](const QModelIndex&, int first) {
+                        if (first != sourceModel()->rowCount()) {
+                            dropSortKeys();
+                        }
+                        m_userNameRanksValid = false;
+                    }),
+            connect(model, &QAbstractItemModel::rowsInserted, this,
+                    [this](const QModelIndex&, int first, int last) { addSortKeys(first, last); }),
             connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, this, drop),
             connect(model, &QAbstractItemModel::modelAboutToBeReset, this, drop),
             connect(model, &QAbstractItemModel::layoutAboutToBeChanged, this, drop),
@@ -158,6 +168,42 @@ void HostListProxy::setSourceModel(QAbstractItemModel* model) {
                                     connect(model, &QAbstractItemModel::modelReset, this, changed)});
     }
     emit countsChanged();
+}
+
+void HostListProxy::addSortKeys(int first, int last) {
+    const QAbstractItemModel* model = sourceModel();
+    if (m_addressKeysValid && first == m_addressKeys.size()) {
+        for (int row = first; row <= last; ++row) {
+            m_addressKeys.append(addressSortKey(model->index(row, HostListModel::AddressColumn).data().toString()));
+        }
+    } else {
+        m_addressKeysValid = false;
+    }
+    for (int column = HostListModel::UserNameColumn; column <= HostListModel::StatusColumn; ++column) {
+        TextKeys& keys = m_textKeys[column - HostListModel::UserNameColumn];
+        if (keys.valid && first == int(keys.keys.size())) {
+            for (int row = first; row <= last; ++row) {
+                keys.keys.push_back(m_collator.sortKey(model->index(row, column).data().toString()));
+            }
+        } else {
+            keys.valid = false;
+        }
+    }
+}
+
+Qt::ItemFlags HostListProxy::flags(const QModelIndex& index) const {
+    if (!index.isValid() || index.model() != this) {
+        return QSortFilterProxyModel::flags(index);
+    }
+    return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
+}
+
+void HostListProxy::sort(int column, Qt::SortOrder order) {
+    // A whole sort by user name compares places in the order of all names, worked out once.
+    if (column == HostListModel::UserNameColumn && sourceModel() != nullptr && sourceModel()->rowCount() > 0) {
+        userNameRank(0);
+    }
+    QSortFilterProxyModel::sort(column, order);
 }
 
 const AddressSortKey& HostListProxy::addressKey(int sourceRow) const {
@@ -216,6 +262,9 @@ void HostListProxy::setFilterText(const QString& text) {
         return;
     }
     m_filter = text;
+    if (sortColumn() == HostListModel::UserNameColumn && sourceModel() != nullptr && sourceModel()->rowCount() > 0) {
+        userNameRank(0);
+    }
     // One change of the whole layout: taking back a letter may bring thousands of rows back, scattered over the
     // list, which row by row would reach the view as thousands of insertions.
     invalidate();
@@ -243,6 +292,10 @@ bool HostListProxy::lessThan(const QModelIndex& left, const QModelIndex& right) 
     case HostListModel::AddressColumn:
         return compareAddressKeys(addressKey(left.row()), addressKey(right.row())) < 0;
     case HostListModel::UserNameColumn:
+        // Rows placed one by one as they arrive compare their keys; a whole sort has the places ready (sort).
+        if (!m_userNameRanksValid) {
+            return textKey(left.row(), left.column()).compare(textKey(right.row(), right.column())) < 0;
+        }
         return userNameRank(left.row()) < userNameRank(right.row());
     case HostListModel::StatusColumn:
         // As the system's language orders text, the same as a locale-aware comparison but worked out once a row.

@@ -33,6 +33,10 @@ public:
     explicit HostListProxy(QObject* parent = nullptr);
 
     void setSourceModel(QAbstractItemModel* model) override;
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+    // Every row's flags are the same: answered without finding the row in the model (the tree view asks for each
+    // row whenever rows come).
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
 
     // Shows only rows whose address or user name contain `text` anywhere, letters in either case; the empty text
     // shows every row.
@@ -58,6 +62,7 @@ private:
     const AddressSortKey& addressKey(int sourceRow) const;
     const QCollatorSortKey& textKey(int sourceRow, int column) const;
     void updateSortKeys(int firstRow, int lastRow, int firstColumn, int lastColumn);
+    void addSortKeys(int first, int last);
     void dropSortKeys();
 
     QString m_filter;

@@ -223,8 +223,8 @@ MonitorCounts OnlineMonitor::counts() const {
         return counts;
     }
     // Read in place: the count runs after every slice of results, over every row.
-    for (const HostEntry& entry : m_model->hosts().entries()) {
-        switch (entry.status) {
+    for (const HostStatus status : m_model->hosts().statuses()) {
+        switch (status) {
         case HostStatus::Online:
             ++counts.online;
             break;

@@ -7,6 +7,7 @@
 #include "hosts/HostListProxy.h"
 #include "hosts/MonitorTimer.h"
 #include "hosts/OnlineMonitor.h"
+#include "hosts/RowsInPieces.h"
 #include "launch/ConnectionFiles.h"
 #include "launch/Launch.h"
 #include "nettools/IpLookups.h"
@@ -50,6 +51,8 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QProgressBar>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
@@ -66,6 +69,8 @@ namespace {
 constexpr int kClientWidth = 770;
 constexpr int kClientHeight = 572;
 constexpr QPoint kDefaultPosition(50, 50);
+// A load still running after this long shows the window with its progress.
+constexpr int kShowWhileLoadingMs = 200;
 
 QGroupBox* addToolGroup(AnchorLayout* layout, const char* name, const QString& caption, int y, QLineEdit*& edit,
                         const char* editName, QPushButton*& button, const char* buttonName,
@@ -122,9 +127,12 @@ MainWindow::MainWindow(ConnectionSettings& settings, const RemoteDbLocation& loc
     createMenus();
     // Children are deleted in the order they were added: the store goes after every model and view that reads it.
     m_store->setParent(this);
+    waitForSavesWithProgress(*m_store, this);
 }
 
 MainWindow::~MainWindow() {
+    // No event loop may turn inside the destructor: a save still to make is made here, on this thread.
+    m_store->setSaveWaiter({});
     shutDown();
 }
 
@@ -204,6 +212,21 @@ void MainWindow::createControls() {
                       AnchorLayout::FollowBottom | AnchorLayout::FollowRight);
     m_saveLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_saveLabel->raise();
+    // In the same place, while the list loads.
+    m_loadProgress = new QProgressBar(client);
+    m_loadProgress->setObjectName(QStringLiteral("载入进度"));
+    layout->addWidget(m_loadProgress, QRect(530, 553, kClientWidth - 538, 14),
+                      AnchorLayout::FollowBottom | AnchorLayout::FollowRight);
+    m_loadProgress->setFormat(QCoreApplication::translate("MainWindow", "正在载入主机 %v / %m"));
+    m_loadProgress->hide();
+    m_saveProgressTimer = new QTimer(this);
+    m_saveProgressTimer->setSingleShot(true);
+    connect(m_saveProgressTimer, &QTimer::timeout, this, [this] {
+        if (m_savesNow > 0 && !m_saveProgress) {
+            m_saveProgress = saveProgressWindow(this).release();
+            m_saveProgress->show();
+        }
+    });
 
     m_clockTimer = new QTimer(this);
     m_clockTimer->setObjectName(QStringLiteral("时间_时钟"));
@@ -278,8 +301,11 @@ void MainWindow::createMenus() {
     connect(addCommand(hosts, QT_TRANSLATE_NOOP("MainWindow", "全部删除"), 'L'), &QAction::triggered, this,
             [this] { deleteAllHosts(hostContext()); });
     connect(addCommand(hosts, QT_TRANSLATE_NOOP("MainWindow", "批量导入"), 'I'), &QAction::triggered, this, [this] {
-        if (const std::optional<ImportReport> report = importHosts(hostContext())) {
-            m_output->appendPlainText(importReportText(*report));
+        // The import turns the event loop while its rows go in; the program may have ended by then.
+        const QPointer<QPlainTextEdit> output = m_output;
+        const std::optional<ImportReport> report = importHosts(hostContext());
+        if (report && output) {
+            output->appendPlainText(importReportText(*report));
         }
     });
     connect(addCommand(hosts, QT_TRANSLATE_NOOP("MainWindow", "刷新列表"), 'R'), &QAction::triggered, this,
@@ -303,6 +329,8 @@ void MainWindow::createMenus() {
             [this] { cancelStartupPassword(m_settings); });
     connect(addCommand(lock, QT_TRANSLATE_NOOP("MainWindow", "联系作者找回启动密码"), 'R'), &QAction::triggered, this,
             &showRecoveryMessage);
+
+    m_changingCommands = hosts->actions() + parameters->actions() + lock->actions();
 
     QMenu* help = addMenu(bar, QT_TRANSLATE_NOOP("MainWindow", "使用方法"), 'U');
     connect(addCommand(help, QT_TRANSLATE_NOOP("MainWindow", "如何使用主机管理"), 'H'), &QAction::triggered, this, &showHostHelp);
@@ -444,9 +472,12 @@ bool MainWindow::initMainWindow() {
     m_hostList->setSortingEnabled(true);
 
     m_importFolder = desktopFolder();
-    loadTelling(*m_store);
+    m_geometryMemory = memory;
+    if (!loadHosts()) {
+        return false;
+    }
     // Marked before the start-up password is asked: the monitor's timer already runs, and a pass that ends while the
-    // question waits must not be overwritten afterwards.
+    // question waits must not be overwritten afterwards. Rows from the file come marked; a backup's do not.
     const int rows = m_model->rowCount();
     for (int row = 0; row < rows; ++row) {
         m_model->setStatus(row, HostStatus::Checking);
@@ -458,21 +489,101 @@ bool MainWindow::initMainWindow() {
     }
     m_startupLocked = false;
 
+    if (!isVisible()) {
+        placeAndShow();
+    }
+    return true;
+}
+
+void MainWindow::placeAndShow() {
     // The inside of the window at its place, as remembered places are: the frame goes around it.
     setGeometry(QRect(kDefaultPosition, sizeHint()));
-    if (memory.normalGeometry.isValid()) {
+    if (m_geometryMemory.normalGeometry.isValid()) {
         QList<QRect> screens;
         for (const QScreen* screen : QGuiApplication::screens()) {
             screens.append(screen->availableGeometry());
         }
-        setGeometry(fitToScreens(memory.normalGeometry, minimumSizeHint(), screens, kDefaultPosition));
+        setGeometry(fitToScreens(m_geometryMemory.normalGeometry, minimumSizeHint(), screens, kDefaultPosition));
     }
-    if (memory.maximized) {
+    if (m_geometryMemory.maximized) {
         setWindowState(windowState() | Qt::WindowMaximized);
     }
     show();
     m_placeKnown = true;
+}
+
+bool MainWindow::loadHosts() {
+    const QPointer<MainWindow> self(this);
+    m_loading = true;
+    setChangingCommandsEnabled(false);
+    m_loadProgress->setRange(0, 0);
+    QEventLoop loop;
+    m_loadLoop = &loop;
+    auto read = std::make_shared<std::optional<HostStoreLoad>>();
+    m_store->startLoad([read, loop = QPointer<QEventLoop>(&loop)](const HostStoreLoad& load) {
+        *read = load;
+        if (loop) {
+            loop->quit();
+        }
+    });
+    QTimer showing;
+    showing.setSingleShot(true);
+    connect(&showing, &QTimer::timeout, this, &MainWindow::showWhileLoading);
+    showing.start(kShowWhileLoadingMs);
+    loop.exec();
+    if (!self) {
+        return false;
+    }
+    if (!read->has_value() || m_ending) {
+        // The program is ending (a signal, the session, or the window closed): nothing of the list is saved over the
+        // file, which still holds all of it.
+        destroyWindow();
+        return false;
+    }
+    m_loadProgress->setRange(0, m_store->hosts().size() + (*read)->hostCount);
+    m_loadProgress->setValue(m_store->hosts().size());
+    // The list is not shown before the start-up password is given.
+    if (m_settings.startupAuth == QStringLiteral("1")) {
+        showing.stop();
+        hide();
+    }
+    RowsInPieces pieces([this](int maxRows) {
+        const bool more = m_store->appendLoadedRows(maxRows);
+        m_loadProgress->setValue(m_model->rowCount());
+        return more;
+    }, RowsInPieces::AtEnd::Leave);
+    connect(&pieces, &RowsInPieces::finished, &loop, &QEventLoop::quit);
+    pieces.start();
+    if (pieces.isRunning()) {
+        loop.exec();
+    }
+    if (!self) {
+        return false;
+    }
+    m_loadLoop = nullptr;
+    if (pieces.isRunning() || m_ending) {
+        destroyWindow();
+        return false;
+    }
+    m_loading = false;
+    m_loadProgress->hide();
+    setChangingCommandsEnabled(true);
+    tellLoadOfferingBackups(*m_store, **read);
     return true;
+}
+
+void MainWindow::showWhileLoading() {
+    if (!m_loading || m_ending || isVisible()) {
+        return;
+    }
+    m_loadProgress->show();
+    placeAndShow();
+}
+
+void MainWindow::setChangingCommandsEnabled(bool enabled) {
+    for (QAction* command : m_changingCommands) {
+        command->setEnabled(enabled);
+    }
 }
 
 void MainWindow::rememberPlace() {
@@ -550,10 +661,17 @@ bool MainWindow::confirmCloseRequest() {
 }
 
 void MainWindow::confirmExit() {
-    if (bringStartupQuestionToFront()) {
+    if (m_ending || m_exiting) {
         return;
     }
-    if (m_ending) {
+    if (m_loading) {
+        // The file still holds every host the list would: ending now saves nothing over it.
+        if (confirmCloseRequest()) {
+            destroyWindow();
+        }
+        return;
+    }
+    if (bringStartupQuestionToFront()) {
         return;
     }
     bool asked = false;
@@ -563,7 +681,16 @@ void MainWindow::confirmExit() {
     if (!asked && !confirmCloseRequest()) {
         return;
     }
-    if (saveBeforeExitAsking(*m_store)) {
+    // An import whose rows are still going in is completed first: it is saved whole.
+    RowsInPieces::finishAllNow();
+    m_exiting = true;
+    const QPointer<MainWindow> self(this);
+    const bool settled = saveBeforeExitAsking(*m_store);
+    if (!self) {
+        return;
+    }
+    m_exiting = false;
+    if (settled) {
         destroyWindow();
     }
 }
@@ -617,10 +744,17 @@ void MainWindow::shutDown() {
         return;
     }
     m_ending = true;
+    if (m_loadLoop) {
+        m_loadLoop->quit();
+    }
     rememberPlace();
     m_monitor->shutDown();
     m_toolRun->stop();
+    // An import still going in is saved whole; a list still loading is not saved at all (see HostStore::saveAtEnd).
+    RowsInPieces::finishAllNow();
     saveAtEndTelling(*m_store);
+    m_saveProgressTimer->stop();
+    delete m_saveProgress;
     // Connection files no client has read (nor will now) hold a protected password: none outlives the run.
     removeConnectionFilesLeft();
     if (m_trayIcon) {
@@ -628,11 +762,29 @@ void MainWindow::shutDown() {
     }
 }
 
-bool MainWindow::saveNow() {
-    const HostStoreSave saved = saveNowTelling(*m_store);
-    // A failure has had its message; an older "已保存" must not stay beside it.
+void MainWindow::saveNow() {
+    ++m_savesNow;
+    if (!m_saveProgress && !m_saveProgressTimer->isActive()) {
+        m_saveProgressTimer->start(kSaveProgressDelayMs);
+    }
+    m_store->saveInBackground([self = QPointer<MainWindow>(this)](const HostStoreSave& saved) {
+        if (self) {
+            self->onSavedNow(saved);
+        }
+    });
+}
+
+void MainWindow::onSavedNow(const HostStoreSave& saved) {
+    if (--m_savesNow == 0) {
+        m_saveProgressTimer->stop();
+        delete m_saveProgress;
+    }
+    // A failure gets its message; an older "已保存" must not stay beside it.
     m_saveLabel->setText(saved.ok() ? savedNote(saved, currentLocalTime()) : QString());
-    return saved.ok();
+    if (!saved.ok()) {
+        prompts().messageBox(saveFailureText(saved), Prompts::Buttons::Ok);
+    }
+    emit savedNow(saved.ok());
 }
 
 HostListContext MainWindow::hostContext() {

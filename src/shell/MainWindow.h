@@ -4,9 +4,12 @@
 #include "core/RemoteDbLocation.h"
 #include "hosts/HostCommands.h"
 #include "launch/Launch.h"
+#include "shell/WindowMemory.h"
 
+#include <QEventLoop>
 #include <QHash>
 #include <QMainWindow>
+#include <QPointer>
 #include <QSystemTrayIcon>
 #include <functional>
 #include <optional>
@@ -17,6 +20,8 @@ class QLineEdit;
 class QMenu;
 class QMenuBar;
 class QPlainTextEdit;
+class QProgressBar;
+class QProgressDialog;
 class QPushButton;
 class QTimer;
 class QTreeView;
@@ -24,6 +29,7 @@ class QTreeView;
 namespace hostrune {
 
 struct ConnectionSettings;
+struct HostStoreSave;
 class HostListModel;
 class HostListProxy;
 class HostStore;
@@ -56,8 +62,9 @@ public:
     void confirmExit();
     // Ends the window (and with it the program) through shutDown, hides it and deletes it later.
     void destroyWindow();
-    // "立即保存": writes Remote.db now; a failure is told to the user. True when written.
-    bool saveNow();
+    // "立即保存": writes Remote.db off the window's thread (a progress window appears when that takes longer than a
+    // second); then the status bar says what it wrote, or a message tells the failure, and savedNow follows.
+    void saveNow();
 
     // Whether the desktop shows tray icons; without one a minimised window stays on the task bar, since hiding it
     // would leave no way back to it. Tests put their own answer here.
@@ -84,6 +91,8 @@ public:
 signals:
     // After every launch from the list (double-click, --connect), before any message about it: what it did.
     void hostLaunched(const hostrune::LaunchResult& result);
+    // A "立即保存" has been written (or failed, which has been told).
+    void savedNow(bool ok);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -92,6 +101,16 @@ protected:
 
 private:
     void createControls();
+    // Reads Remote.db on the store's worker and appends its rows in pieces, the event loop turning all along; a load
+    // that takes a while shows the window with its progress first (unless the file asks for the start-up password).
+    // False when the program ended meanwhile: the window is then on its way out, and the file stays as it was.
+    bool loadHosts();
+    void showWhileLoading();
+    // Gives the window its remembered place and shows it.
+    void placeAndShow();
+    // The commands that change the hosts or the saved settings; none of them works while the list is loading.
+    void setChangingCommandsEnabled(bool enabled);
+    void onSavedNow(const HostStoreSave& saved);
     void createMenus();
     // The filter box with its count, in the menu bar.
     void createFilter(QMenuBar* bar);
@@ -126,6 +145,17 @@ private:
     QString m_importFolder;
     // Set once shutDown has begun.
     bool m_ending = false;
+    // Set while the exit save is being made.
+    bool m_exiting = false;
+    // Set until every row of Remote.db is in the list.
+    bool m_loading = false;
+    QPointer<QEventLoop> m_loadLoop;
+    QProgressBar* m_loadProgress = nullptr;
+    QList<QAction*> m_changingCommands;
+    // "立即保存" runs not yet written, and their progress window.
+    int m_savesNow = 0;
+    QTimer* m_saveProgressTimer = nullptr;
+    QPointer<QProgressDialog> m_saveProgress;
     // True until start-up has got past the start-up password: nothing may show the hosts before that.
     bool m_startupLocked = true;
     std::function<bool()> m_trayAvailable = &QSystemTrayIcon::isSystemTrayAvailable;
@@ -138,6 +168,7 @@ private:
     QLabel* m_filterCount = nullptr;
     // Set once the window has been shown: from then on its place is the person's.
     bool m_placeKnown = false;
+    WindowMemory m_geometryMemory;
     QLineEdit* m_pingEdit = nullptr;
     QPushButton* m_pingButton = nullptr;
     QLineEdit* m_telnetEdit = nullptr;

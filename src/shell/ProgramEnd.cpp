@@ -1,6 +1,7 @@
 #include "shell/ProgramEnd.h"
 
 #include "core/HostStore.h"
+#include "hosts/RowsInPieces.h"
 #include "services/EndRequests.h"
 #include "shell/StoreMessages.h"
 #include "ui/Prompts.h"
@@ -61,6 +62,9 @@ void saveOnExit() {
         return;
     }
     setPrompts(&unattendedPrompts());
+    // No event loop turns inside exit(): the save is written here, with an import still going in completed first.
+    store->setSaveWaiter({});
+    RowsInPieces::finishAllNow();
     const std::optional<HostStoreSave> saved = store->saveAtEnd();
     if (saved && !saved->ok()) {
         tellOnStderr(saveFailureText(*saved));
@@ -95,6 +99,12 @@ bool ProgramEnd::saveForSessionEnd() {
     if (!store) {
         return false;
     }
+    // A list still loading is not saved: the file holds all of it.
+    if (store->isLoading()) {
+        return true;
+    }
+    // An import still going in is saved whole.
+    RowsInPieces::finishAllNow();
     const HostStoreSave saved = store->save();
     if (!saved.ok()) {
         tellOnStderr(saveFailureText(saved));

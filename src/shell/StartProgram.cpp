@@ -274,7 +274,11 @@ int startProgram(int argc, char** argv, const std::function<void(MainWindow&)>& 
             result = 2;
         }
     }
-    // A window still alive here (the session ended the loop) is destroyed now, which saves Remote.db.
+    // A window still alive here (a signal or the session ended the loop) goes now, which saves Remote.db while an
+    // event loop still turns for it.
+    if (window) {
+        window->destroyWindow();
+    }
     delete window.data();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return result;

@@ -3,6 +3,12 @@
 #include "ui/Prompts.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QPointer>
+#include <QProgressDialog>
+#include <QTimer>
+#include <QWidget>
+#include <memory>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -60,7 +66,10 @@ void tellLoadOutcome(const HostStoreLoad& load) {
 }
 
 void loadTelling(HostStore& store) {
-    const HostStoreLoad load = store.load();
+    tellLoadOfferingBackups(store, store.load());
+}
+
+void tellLoadOfferingBackups(HostStore& store, const HostStoreLoad& load) {
     if (!load.damaged || load.backups.isEmpty() || load.setAsidePath.isEmpty()) {
         tellLoadOutcome(load);
         return;
@@ -150,6 +159,52 @@ bool saveBeforeExitAsking(HostStore& store) {
         }
     }
     return true;
+}
+
+std::unique_ptr<QProgressDialog> saveProgressWindow(QWidget* parent) {
+    auto progress = std::make_unique<QProgressDialog>(
+        QCoreApplication::translate("StoreMessages", "正在保存主机列表..."), QString(), 0, 0, parent);
+    progress->setObjectName(QStringLiteral("保存进度"));
+    progress->setWindowTitle(QStringLiteral("Hostrune"));
+    progress->setCancelButton(nullptr);
+    progress->setMinimumDuration(0);
+    progress->setAutoClose(false);
+    progress->setAutoReset(false);
+    return progress;
+}
+
+void waitForSavesWithProgress(HostStore& store, QWidget* window) {
+    store.setSaveWaiter([&store, window = QPointer<QWidget>(window)](const std::function<bool()>& written) {
+        if (written()) {
+            return;
+        }
+        // What the person does meanwhile would come after the save: the window takes no input until it is written.
+        const bool wasEnabled = window && window->isEnabled();
+        if (window) {
+            window->setEnabled(false);
+        }
+        QEventLoop loop;
+        const QMetaObject::Connection looked = QObject::connect(&store, &HostStore::saveWritten, &loop, [&] {
+            if (written()) {
+                loop.quit();
+            }
+        });
+        std::unique_ptr<QProgressDialog> progress;
+        QTimer later;
+        later.setSingleShot(true);
+        QObject::connect(&later, &QTimer::timeout, &loop, [&] {
+            progress = saveProgressWindow(window);
+            progress->show();
+        });
+        later.start(kSaveProgressDelayMs);
+        if (!written()) {
+            loop.exec();
+        }
+        QObject::disconnect(looked);
+        if (window && wasEnabled) {
+            window->setEnabled(true);
+        }
+    });
 }
 
 void saveAtEndTelling(HostStore& store) {

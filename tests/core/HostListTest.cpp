@@ -35,3 +35,25 @@ TEST(HostList, RowsKeepTheirIdsThroughDeletesAndIdsAreNeverReused) {
     EXPECT_EQ(list.idOf(1), 0u);
     EXPECT_TRUE(list.entry(-1).address.isEmpty());
 }
+
+// A status goes with its row through appends, deletes and replaces; changing it leaves the rows' texts alone, so a copy
+// of them taken for a save stays shared instead of being copied whole.
+TEST(HostList, StatusesGoWithTheirRowsAndLeaveTheTextsShared) {
+    HostList list;
+    list.append({HostEntry{"a", "u", HostStatus::Checking, "p"}, HostEntry{"b"}, HostEntry{"c"}});
+    const HostList copy = list;
+    EXPECT_TRUE(list.setStatus(1, HostStatus::Online));
+    EXPECT_FALSE(list.setStatus(1, HostStatus::Online));
+    EXPECT_FALSE(list.setStatus(3, HostStatus::Online));
+    EXPECT_EQ(list.entries().constData(), copy.entries().constData());
+    EXPECT_EQ(copy.status(1), HostStatus::Unchecked);
+
+    list.remove(0);
+    EXPECT_EQ(list.status(0), HostStatus::Online);
+    EXPECT_EQ(list.entry(0).status, HostStatus::Online);
+    EXPECT_EQ(list.entry(0).address, "b");
+    EXPECT_TRUE(list.replace(1, HostEntry{"c2", {}, HostStatus::Offline, {}}));
+    EXPECT_EQ(list.status(1), HostStatus::Offline);
+    EXPECT_EQ(list.status(2), HostStatus::Unchecked);
+    EXPECT_EQ(list.statuses(), (QList<HostStatus>{HostStatus::Online, HostStatus::Offline}));
+}

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QSemaphore>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -335,6 +337,148 @@ TEST_F(HostStoreTest, ASnapshotIsWrittenAsTakenAndLaterEditsStayUnsaved) {
     store.noteWritten(again, HostStore::write(again));
     EXPECT_FALSE(store.isModified());
     EXPECT_EQ(rowsIn(m_path), 2);
+}
+
+// Holds the store's worker at its next load or save until the test lets it go.
+class WorkerLatch {
+public:
+    WorkerLatch() {
+        HostStore::setWorkerGate([this] {
+            m_arrived.release();
+            m_open.acquire();
+        });
+    }
+    ~WorkerLatch() {
+        HostStore::setWorkerGate({});
+        m_open.release(100);
+    }
+    void waitForWorker() { m_arrived.acquire(); }
+    void open(int jobs = 1) { m_open.release(jobs); }
+
+private:
+    QSemaphore m_arrived;
+    QSemaphore m_open;
+};
+
+HostEntry host(int n) {
+    return HostEntry{QStringLiteral("127.0.0.%1").arg(n), QStringLiteral("u%1").arg(n), {}, QStringLiteral("p%1").arg(n)};
+}
+
+// A save off the window's thread writes the list as it was asked; an edit made while it is written keeps the list
+// changed, and the next save has it. Saves asked meanwhile land after it in the order asked, each turning the
+// backups, and a save on this thread waits for them, so an older list never replaces a newer one.
+TEST_F(HostStoreTest, AnEditDuringABackgroundSaveStaysUnsavedAndSavesLandInOrder) {
+    writeDb(m_path, {});
+    const QByteArray empty = readFile(m_path);
+    HostStore store(m_settings, here());
+    store.load();
+    store.hosts().append(host(1));
+    store.markModified();
+
+    WorkerLatch latch;
+    QList<HostStoreSave> reported;
+    store.saveInBackground([&](const HostStoreSave& saved) { reported.append(saved); });
+    latch.waitForWorker();
+    EXPECT_TRUE(store.isSaving());
+    store.hosts().append(host(2));
+    store.markModified();
+    latch.open();
+    store.waitForSaves();
+
+    ASSERT_EQ(reported.size(), 1);
+    EXPECT_TRUE(reported.front().ok());
+    EXPECT_EQ(reported.front().hostCount, 1);
+    EXPECT_FALSE(store.isSaving());
+    EXPECT_EQ(rowsIn(m_path), 1);
+    EXPECT_TRUE(store.isModified()) << "the second host was added after the save began";
+    EXPECT_EQ(readFile(m_path + QStringLiteral(".bak")), empty);
+
+    // Two more in the background and one here: they land 2, 3, 4 rows, the copies one place down each time.
+    store.saveInBackground([&](const HostStoreSave& saved) { reported.append(saved); });
+    latch.waitForWorker();
+    store.hosts().append(host(3));
+    store.markModified();
+    store.saveInBackground([&](const HostStoreSave& saved) { reported.append(saved); });
+    store.hosts().append(host(4));
+    store.markModified();
+    latch.open(2);
+    EXPECT_TRUE(store.save().ok());
+
+    ASSERT_EQ(reported.size(), 3);
+    EXPECT_EQ(reported[1].hostCount, 2);
+    EXPECT_EQ(reported[2].hostCount, 3);
+    EXPECT_EQ(rowsIn(m_path), 4);
+    EXPECT_EQ(rowsIn(m_path + QStringLiteral(".bak")), 3);
+    EXPECT_EQ(rowsIn(m_path + QStringLiteral(".bak2")), 2);
+    EXPECT_EQ(rowsIn(m_path + QStringLiteral(".bak3")), 1);
+    EXPECT_FALSE(store.isModified());
+}
+
+// A store whose saves wait through a waiter writes them on the worker and still answers as a save here does.
+TEST_F(HostStoreTest, ASaveWithAWaiterIsWrittenOnTheWorkerWhileTheWaiterTurns) {
+    HostStore store(m_settings, here());
+    store.load();
+    store.hosts().append(host(1));
+    store.markModified();
+    int waited = 0;
+    store.setSaveWaiter([&](const std::function<bool()>& written) {
+        ++waited;
+        while (!written()) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
+    });
+    const std::optional<HostStoreSave> saved = store.saveAtEnd();
+    ASSERT_TRUE(saved);
+    EXPECT_TRUE(saved->ok());
+    EXPECT_EQ(waited, 1);
+    EXPECT_EQ(rowsIn(m_path), 1);
+    EXPECT_FALSE(store.isModified());
+}
+
+// While a load in steps has not appended its last row, the list is only part of the file's: no save writes it,
+// neither while the file is still being read nor half way through its rows, and the file keeps every host.
+TEST_F(HostStoreTest, AnEndDuringALoadInStepsSavesNothingOverTheFile) {
+    writeDb(m_path, threeHosts());
+    const QByteArray before = readFile(m_path);
+    {
+        WorkerLatch latch;
+        ConnectionSettings settings;
+        HostStore reading(settings, here());
+        reading.startLoad([](const HostStoreLoad&) {});
+        latch.waitForWorker();
+        EXPECT_TRUE(reading.isLoading());
+        EXPECT_EQ(reading.save().result, Saved::Refused);
+        EXPECT_FALSE(reading.saveAtEnd());
+        latch.open();
+    }
+    EXPECT_EQ(readFile(m_path), before);
+
+    HostStore store(m_settings, here());
+    std::optional<HostStoreLoad> read;
+    store.startLoad([&](const HostStoreLoad& load) { read = load; });
+    while (!read) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    EXPECT_EQ(read->result, Loaded::Loaded);
+    EXPECT_EQ(read->hostCount, 3);
+    EXPECT_TRUE(store.appendLoadedRows(1));
+    EXPECT_EQ(store.hosts().size(), 1);
+    std::optional<HostStoreSave> background;
+    store.saveInBackground([&](const HostStoreSave& saved) { background = saved; });
+    ASSERT_TRUE(background);
+    EXPECT_EQ(background->result, Saved::Refused);
+    EXPECT_FALSE(store.saveAtEnd());
+    EXPECT_EQ(readFile(m_path), before);
+
+    int finished = 0;
+    QObject::connect(&store, &HostStore::loadFinished, [&] { ++finished; });
+    EXPECT_FALSE(store.appendLoadedRows(10));
+    EXPECT_EQ(finished, 1);
+    EXPECT_FALSE(store.isLoading());
+    ASSERT_EQ(store.hosts().size(), 3);
+    EXPECT_EQ(store.hosts().entry(2).address, threeHosts()[2].address);
+    EXPECT_EQ(store.hosts().entry(2).status, HostStatus::Checking);
+    EXPECT_FALSE(store.isModified());
 }
 
 } // namespace

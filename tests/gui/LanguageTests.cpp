@@ -22,6 +22,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QSet>
 #include <QRegularExpression>
 #include <QStyle>
 #include <QTimer>
@@ -127,7 +128,33 @@ TEST_F(EnglishTest, EveryWindowAndMessageIsEnglishAndFits) {
     writeDb({HostEntry{QStringLiteral("127.0.0.1:3389"), QStringLiteral("administrator"), {}, QStringLiteral("pw1")}});
     MainWindow* window = start();
     ASSERT_NE(window, nullptr);
-    EXPECT_EQ(window->findChild<QMenu*>(QStringLiteral("主机管理"))->title(), QStringLiteral("Hosts"));
+    EXPECT_EQ(window->findChild<QMenu*>(QStringLiteral("主机管理"))->title(), QStringLiteral("&Hosts"));
+    // Every command is reachable from the keyboard: one accelerator letter each, none taken twice in a menu (nor
+    // among the menu bar's titles).
+    const auto expectAccelerators = [](const QString& where, const QStringList& captions) {
+        QSet<QChar> letters;
+        for (const QString& caption : captions) {
+            const qsizetype at = caption.indexOf(u'&');
+            ASSERT_TRUE(at >= 0 && at + 1 < caption.size()) << where.toStdString() << ": " << caption.toStdString();
+            EXPECT_FALSE(letters.contains(caption.at(at + 1).toLower()))
+                << where.toStdString() << ": " << caption.toStdString();
+            letters.insert(caption.at(at + 1).toLower());
+        }
+    };
+    QStringList titles;
+    for (QAction* menu : window->menuBar()->actions()) {
+        titles << menu->text();
+    }
+    expectAccelerators(QStringLiteral("menu bar"), titles);
+    for (QMenu* menu : window->findChildren<QMenu*>()) {
+        QStringList captions;
+        for (QAction* action : menu->actions()) {
+            if (!action->isSeparator()) {
+                captions << action->text();
+            }
+        }
+        expectAccelerators(menu->objectName(), captions);
+    }
     expectEnglish(window);
 
     ParametersWindow parameters(m_settings, window);

@@ -362,6 +362,7 @@ TEST_F(ShellTest, FailedSaveIsReportedNotSwallowed) {
     m_prompts.clear();
 
     window->findChild<QAction*>(QStringLiteral("立即保存"))->trigger();
+    window->store().waitForSaves();
 
     ASSERT_EQ(m_prompts.messages().size(), 1);
     EXPECT_TRUE(m_prompts.messages().front().startsWith(QStringLiteral("保存失败：")));
@@ -390,6 +391,7 @@ TEST_F(ShellTest, ImportAndSaveNowSayWhatTheyDid) {
     EXPECT_TRUE(saveLabel->text().isEmpty());
     setClock([] { return QDateTime(QDate(2015, 3, 7), QTime(9, 5, 7)); });
     window->findChild<QAction*>(QStringLiteral("立即保存"))->trigger();
+    window->store().waitForSaves();
     EXPECT_EQ(saveLabel->text(), QStringLiteral("已保存 5 个主机（09:05:07）"));
     // Both labels of the status bar hold their longest texts side by side.
     EXPECT_LE(saveLabel->fontMetrics().horizontalAdvance(QStringLiteral("已保存 10000 个主机（09:05:07）")),
@@ -481,7 +483,7 @@ TEST_F(ShellTest, VeryLongFieldsAreShownCutAndKeptWhole) {
     list->viewport()->repaint();
     EXPECT_TRUE(QTest::qWaitFor([&] { return answered; }));
 
-    ASSERT_TRUE(window->saveNow());
+    ASSERT_TRUE(saveNowAndWait(*window));
     HostListModel saved;
     ConnectionSettings settings;
     ASSERT_EQ(reload(saved, settings).status, RemoteDbLoadResult::Status::Loaded);

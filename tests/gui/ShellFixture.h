@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ConnectionSettings.h"
+#include "core/HostStore.h"
 #include "core/RemoteDb.h"
 #include "hosts/HostListModel.h"
 #include "services/Clock.h"
@@ -45,6 +46,16 @@ inline MainWindow* findMainWindow() {
         }
     }
     return nullptr;
+}
+
+// "立即保存" as the menu gives it, waiting until it is written; true when it was.
+inline bool saveNowAndWait(MainWindow& window) {
+    bool ok = false;
+    const QMetaObject::Connection told = QObject::connect(&window, &MainWindow::savedNow, [&](bool saved) { ok = saved; });
+    window.saveNow();
+    window.store().waitForSaves();
+    QObject::disconnect(told);
+    return ok;
 }
 
 inline void runDeferredDeletes() {

@@ -263,7 +263,7 @@ TEST_F(ShellTest, PasswordSetReachesTheNextStartOnlyThroughASave) {
     EXPECT_EQ(m_settings.startupPassword, QStringLiteral("Open Sesame"));
     cancelStartupPassword(m_settings);
     EXPECT_EQ(m_prompts.messages().last(), QStringLiteral("您还没有设置过密码，不需要取消密码启动！"));
-    ASSERT_TRUE(window->saveNow());
+    ASSERT_TRUE(saveNowAndWait(*window));
     delete window;
     m_prompts.clear();
     ASSERT_NE(start(), nullptr);

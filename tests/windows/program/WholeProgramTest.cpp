@@ -257,6 +257,9 @@ TEST(WindowsProgram, WholeRunUnderWine) {
     EXPECT_TRUE(output.linesStartingWith(QStringLiteral("fonts")).value(0).contains(
         QStringLiteral("WenQuanYi Micro Hei")))
         << show();
+    // Qt's standard buttons speak Chinese too: its translation is built into the static program.
+    EXPECT_EQ(output.linesStartingWith(QStringLiteral("buttons")), QStringList{QStringLiteral("确定 取消")})
+        << show();
 
     // The main window is an X window with the caption, mapped.
     const Finished search = runToEnd(QStringLiteral("xdotool"),
