@@ -200,9 +200,7 @@ void HostListModel::setStatusesOfRows(const QList<RowStatus>& statuses) {
     changed.reserve(statuses.size());
     for (const RowStatus& found : statuses) {
         const int row = m_hosts.rowOf(found.rowId);
-        HostEntry* entry = m_hosts.find(row);
-        if (entry && entry->status != found.status) {
-            entry->status = found.status;
+        if (m_hosts.setStatus(row, found.status)) {
             changed.push_back(row);
         }
     }
