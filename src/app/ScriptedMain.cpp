@@ -129,9 +129,11 @@ void reportRows(hostrune::MainWindow& window) {
         printLine(QStringLiteral("row %1 %2 %3").arg(cell.data().toString()).arg(middle.x()).arg(middle.y()));
     }
     printLine(QStringLiteral("fonts ") + QFontDatabase::families(QFontDatabase::SimplifiedChinese).join(u','));
-    // Qt's own buttons as its translation words them (确定 取消 when Qt's Chinese texts were found).
-    printLine(QStringLiteral("buttons %1 %2").arg(QCoreApplication::translate("QPlatformTheme", "OK"),
-                                                  QCoreApplication::translate("QPlatformTheme", "Cancel")));
+    // Qt's own buttons as its translation words them (确定 取消 when Qt's Chinese texts were found). Looked up in Qt's
+    // texts, not the program's: the context is no literal, so the program's translation files never take them in.
+    const char* const qtTheme = "QPlatformTheme";
+    printLine(QStringLiteral("buttons %1 %2").arg(QCoreApplication::translate(qtTheme, "OK"),
+                                                  QCoreApplication::translate(qtTheme, "Cancel")));
     HostListModel* model = &window.model();
     // The monitor's first pass may be over already.
     for (int row = 0; row < model->rowCount(); ++row) {
