@@ -2,7 +2,8 @@
 // "立即保存" writes them, while the exit save writes them, and while a new window starts with them; the resident
 // memory with them in the list; and how long each took in all. Each figure is printed beside its goal. Runs on the
 // offscreen platform; the monitor is off (it would probe every host).
-//   build/bin/bench_huge_lists [hosts]      (default 1,000,000)
+//   build/bin/bench_huge_lists [hosts]      (default 1,000,000; BENCH_PICTURE=<file.png> keeps a picture of the
+//                                           window while the hosts arrive at the start)
 #include "core/ConnectionSettings.h"
 #include "core/HostStore.h"
 #include "hosts/HostListModel.h"
@@ -173,26 +174,40 @@ int main(int argc, char** argv) {
     }
     settle(300);
 
-    {
+    // The same start with an empty list first: making and showing the window is a gap of its own, whatever the list.
+    for (const QString& path : {dir.filePath(QStringLiteral("empty/Remote.db")), dbPath}) {
+        const bool empty = path != dbPath;
         hostrune::ConnectionSettings settings;
         meter.start();
-        auto* window = new hostrune::MainWindow(settings, dbPath);
+        auto* window = new hostrune::MainWindow(settings, path);
         window->monitor()->shutDown();
         qint64 shownAt = -1;
         QTimer watch;
+        // BENCH_PICTURE=<file.png>: a picture of the window a moment after it is shown, while the hosts arrive.
+        const QString picture = qEnvironmentVariable("BENCH_PICTURE");
         QObject::connect(&watch, &QTimer::timeout, [&] {
             if (shownAt < 0 && window->isVisible()) {
                 shownAt = meter.elapsed();
+                if (!empty && !picture.isEmpty()) {
+                    QTimer::singleShot(300, window, [window, picture] { window->grab().save(picture); });
+                }
             }
         });
         watch.start(5);
         window->initMainWindow();
         const qint64 gap = meter.stop();
-        printGap("start-up (read, parse, insert)", gap, meter.elapsed());
+        // A short load shows the window only as the start ends.
+        if (shownAt < 0 && window->isVisible()) {
+            shownAt = meter.elapsed();
+        }
+        printGap(empty ? "start-up, empty list" : "start-up (read, parse, insert)", gap,
+                 meter.elapsed());
         std::printf("  %-34s window shown after %lld ms, %d rows\n", "", static_cast<long long>(shownAt),
                     window->model().rowCount());
         settle(300);
-        printResident("after the start-up");
+        if (!empty) {
+            printResident("after the start-up");
+        }
         window->store().leaveUnsaved();
         delete window;
     }

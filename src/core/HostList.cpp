@@ -1,5 +1,6 @@
 #include "core/HostList.h"
 
+#include <QThreadPool>
 #include <algorithm>
 
 namespace hostrune {
@@ -83,6 +84,13 @@ void HostList::clear() {
     m_entries.clear();
     m_statuses.clear();
     m_ids.clear();
+}
+
+void releaseOffThread(QList<HostEntry>&& rows) {
+    if (rows.size() < 10000) {
+        return;
+    }
+    QThreadPool::globalInstance()->start([rows = std::move(rows)]() mutable { rows = QList<HostEntry>(); });
 }
 
 } // namespace hostrune

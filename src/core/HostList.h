@@ -53,4 +53,7 @@ private:
     quint64 m_nextId = 1;
 };
 
+// Lets go of `rows` on a worker thread: a million rows take a while to let go of, and the window's thread need not wait.
+void releaseOffThread(QList<HostEntry>&& rows);
+
 } // namespace hostrune

@@ -157,6 +157,7 @@ bool HostStore::appendLoadedRows(int maxRows) {
     if (m_waitingFrom < m_waitingRows.size()) {
         return true;
     }
+    releaseOffThread(std::move(m_waitingRows));
     m_waitingRows = {};
     m_waitingFrom = 0;
     m_loading = false;
@@ -178,7 +179,13 @@ std::optional<int> HostStore::loadBackup(const QString& path) {
         return std::nullopt;
     }
     m_settings = settings;
-    appendLoaded(stored.entries());
+    // Loaded hosts wait for their first check.
+    QList<HostEntry> rows = stored.entries();
+    stored.clear();
+    for (HostEntry& entry : rows) {
+        entry.status = HostStatus::Checking;
+    }
+    appendLoaded(rows);
     markModified();
     return loaded.hostCount;
 }

@@ -66,6 +66,7 @@ ImportOutcome importNow(const QString& path, const QList<HostEntry>& existing) {
 // completes them at once before its save (RowsInPieces::finishAllNow), so an import is saved whole.
 void appendImported(HostListModel* model, const QList<HostEntry>& entries) {
     const QPointer<HostListModel> target = model;
+    model->reserveRows(entries.size());
     qsizetype from = 0;
     RowsInPieces pieces(
         [&](int maxRows) {
@@ -309,6 +310,7 @@ std::optional<ImportReport> importHosts(const HostListContext& context) {
         if (!outcome.result.skippedLines.isEmpty() || !outcome.result.tooLongLines.isEmpty()) {
             problem = skippedLinesText(shownPath, outcome.result);
         }
+        releaseOffThread(std::move(outcome.result.entries));
         break;
     }
     // Every confirmed dialog re-arms the monitor, also when nothing was added.

@@ -44,6 +44,8 @@ public:
     // reads as its text and is written only through setStatus.
     int appendRow();                                  // empty cells; returns the new index
     void appendRows(const QList<HostEntry>& entries); // one insertion for many rows (loading, import)
+    // Room for `more` rows to come, before they are appended in pieces.
+    void reserveRows(qsizetype more) { m_hosts.reserve(m_hosts.size() + more); }
     QString readCell(int row, int column) const;
     void writeCell(int row, int column, const QString& text);
     void setStatus(int row, HostStatus status);

@@ -10,7 +10,9 @@ namespace {
 
 // What one piece may hold the window's thread, with room left below a frame's worth of the event loop's turn.
 constexpr qint64 kPieceMs = 12;
-constexpr int kLargestPiece = 200000;
+// A piece of a million-row list lays out again in about 20 ms on a 2-core machine; the piece itself stays well
+// below the rest of the frame.
+constexpr int kLargestPiece = 30000;
 int g_firstPieceRows = 5000;
 // The runs there are, on the window's thread.
 QList<RowsInPieces*> g_runs;

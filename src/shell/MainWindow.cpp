@@ -476,12 +476,9 @@ bool MainWindow::initMainWindow() {
     if (!loadHosts()) {
         return false;
     }
-    // Marked before the start-up password is asked: the monitor's timer already runs, and a pass that ends while the
-    // question waits must not be overwritten afterwards. Rows from the file come marked; a backup's do not.
-    const int rows = m_model->rowCount();
-    for (int row = 0; row < rows; ++row) {
-        m_model->setStatus(row, HostStatus::Checking);
-    }
+    // The rows come marked as waiting for their first check (the store marks what it loads), before the start-up
+    // password is asked: the monitor's timer already runs, and a pass that ends while the question waits keeps its
+    // results.
 
     if (!checkStartupPassword(m_settings)) {
         destroyWindow();

@@ -512,6 +512,7 @@ TEST_F(HostStoreTest, ADamagedFileIsSetAsideAndItsBackupCanBeLoaded) {
     EXPECT_EQ(announced, 1);
     ASSERT_EQ(store.hosts().size(), 2);
     EXPECT_EQ(store.hosts().entry(1).address, QStringLiteral("127.0.0.2"));
+    EXPECT_EQ(store.hosts().entry(1).status, HostStatus::Checking);
     EXPECT_TRUE(store.isModified());
     EXPECT_TRUE(store.save().ok());
     EXPECT_EQ(rowsIn(m_path), 2);
