@@ -1,16 +1,19 @@
 // The yardstick for the start-up benchmark: a bare Qt window of the main window's size, shown the same way, that
-// prints "shown <ms since the epoch>" once it is exposed, as hostrune-scripted does with HOSTRUNE_REPORT_SHOWN=1.
+// prints "shown <ms since the epoch> <processor ms>" once it is exposed, as hostrune-scripted does with HOSTRUNE_REPORT_SHOWN=1.
 #include <QApplication>
 #include <QDateTime>
 #include <QMainWindow>
 #include <QTimer>
 #include <QWindow>
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
+// With the processor time spent so far (all threads), which a busy machine stretches far less than the wall time.
 void printShownTime() {
-    std::printf("shown %lld\n", static_cast<long long>(QDateTime::currentMSecsSinceEpoch()));
+    std::printf("shown %lld %.1f\n", static_cast<long long>(QDateTime::currentMSecsSinceEpoch()),
+                1000.0 * static_cast<double>(std::clock()) / CLOCKS_PER_SEC);
     std::fflush(stdout);
 }
 

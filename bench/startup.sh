@@ -4,7 +4,8 @@
 # once shown, with a Remote.db of 1,000 and of 10,000 loopback hosts.
 #   bench/startup.sh [runs]          (default 7 runs per size; BUILD_DIR defaults to build-bench, a release build)
 # It runs hostrune-scripted, the program with the hook that reports when the window is shown.
-# Goals: 1,000 hosts within 1.1x the bare window, 10,000 hosts within 1.3x (ratio of the medians).
+# Goals: 1,000 hosts within 1.1x the bare window, 10,000 hosts within 1.3x (ratio of the medians). Beside them the
+# processor time each spent until then: on a busy machine the wall time is mostly waiting for a core.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-7}
@@ -42,12 +43,12 @@ trap cleanup EXIT
 
 median() { sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
 
-# Starts a program that prints "shown <ms>", waits for that line, and prints the milliseconds it took and the
-# resident kB then. Ended from outside on purpose.
+# Starts a program that prints "shown <ms> <processor ms>", waits for that line, and prints the milliseconds it
+# took, the resident kB then and the processor milliseconds. Ended from outside on purpose.
 time_shown() {
     local out=$1
     shift
-    local start pid shown rss
+    local start pid shown rss cpu
     start=$(date +%s%3N)
     "$@" >"$out" 2>/dev/null &
     pid=$!
@@ -56,6 +57,7 @@ time_shown() {
         sleep 0.01
     done
     shown=$(awk '/^shown /{ print $2; exit }' "$out")
+    cpu=$(awk '/^shown /{ print int($3 + 0.5); exit }' "$out")
     if [ -z "$shown" ]; then
         kill -9 "$pid" 2>/dev/null || true
         return 1
@@ -65,7 +67,7 @@ time_shown() {
     # SIGKILL: an ordinary end would save, and every run must read the same file.
     kill -9 "$pid"
     wait "$pid" 2>/dev/null || true
-    echo "$((shown - start)) $rss"
+    echo "$((shown - start)) $rss $cpu"
 }
 
 for count in 1000 10000; do
@@ -78,22 +80,29 @@ for count in 1000 10000; do
     times=()
     bare=()
     rss=()
+    cpu=()
+    bare_cpu=()
     for ((i = 0; i < runs; i++)); do
         # Side by side: each run of the program is paired with a run of the bare window just before it.
-        read -r b _ < <(time_shown "$dir/bare.$i" "$build/bin/bare_window") || { echo "bare window never shown" >&2; exit 1; }
+        read -r b _ bc < <(time_shown "$dir/bare.$i" "$build/bin/bare_window") || { echo "bare window never shown" >&2; exit 1; }
         cp "$dir/Remote.db.orig" "$dir/Remote.db"
-        read -r t r < <(HOSTRUNE_REPORT_SHOWN=1 time_shown "$dir/out.$i" "$dir/hostrune") ||
+        read -r t r c < <(HOSTRUNE_REPORT_SHOWN=1 time_shown "$dir/out.$i" "$dir/hostrune") ||
             { echo "run $i with $count hosts: the window was never shown" >&2; exit 1; }
         bare+=("$b")
         times+=("$t")
         rss+=("$r")
+        cpu+=("$c")
+        bare_cpu+=("$bc")
     done
     t=$(printf '%s\n' "${times[@]}" | median)
     b=$(printf '%s\n' "${bare[@]}" | median)
     r=$(printf '%s\n' "${rss[@]}" | median)
+    c=$(printf '%s\n' "${cpu[@]}" | median)
+    bc=$(printf '%s\n' "${bare_cpu[@]}" | median)
     goal=$([ "$count" -ge 10000 ] && echo 1.3 || echo 1.1)
     printf '%6d hosts: shown after %4d ms, bare Qt window %4d ms: %.2fx (goal <= %sx); resident %5.1f MB\n' \
         "$count" "$t" "$b" "$(awk -v t="$t" -v b="$b" 'BEGIN { print t / b }')" "$goal" \
         "$(awk -v kb="$r" 'BEGIN { print kb / 1024 }')"
+    echo "        processor time until shown: program $c ms, bare Qt window $bc ms ($(uptime | sed 's/.*load average: //'))"
     echo "        runs (program / bare, ms): ${times[*]} / ${bare[*]}"
 done

@@ -20,6 +20,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The dependencies are the packages of the libraries the programs link, as dpkg-shlibdeps finds them.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# libcurl is loaded on the first HTTP request rather than linked, so dpkg-shlibdeps cannot see it (7.85 brought the
+# protocol options the requests set).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcurl4 (>= 7.85.0)")
 # Connections need FreeRDP's client, and Qt's own buttons and dialogs read Chinese only with Qt's translations; the
 # rest of the program works without them.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "freerdp2-x11, qt6-translations-l10n")

@@ -1,7 +1,7 @@
 // The program with hooks that let scripts drive it from the environment, for the start-up benchmark, the
 // screenshots and tests that run the whole program. It is a program of its own: the one a user starts
 // (main.cpp) carries none of this.
-//   HOSTRUNE_REPORT_SHOWN=1   prints "shown <ms since the epoch>" once the main window is exposed
+//   HOSTRUNE_REPORT_SHOWN=1   prints "shown <ms since the epoch> <processor ms>" once the main window is exposed
 //   HOSTRUNE_TRIGGER=<caption> runs that menu command half a second after the window is up
 //   HOSTRUNE_MESSAGES=ok|cancel prints every message box as "message <text>" (line breaks as "\n") instead of
 //                              showing it, and answers it with that button
@@ -31,12 +31,15 @@
 #include <QTreeView>
 #include <QWindow>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 
 namespace {
 
+// With the processor time spent so far (all threads), which a busy machine stretches far less than the wall time.
 void printShownTime() {
-    std::printf("shown %lld\n", static_cast<long long>(QDateTime::currentMSecsSinceEpoch()));
+    std::printf("shown %lld %.1f\n", static_cast<long long>(QDateTime::currentMSecsSinceEpoch()),
+                1000.0 * static_cast<double>(std::clock()) / CLOCKS_PER_SEC);
     std::fflush(stdout);
 }
 
@@ -126,9 +129,11 @@ void reportRows(hostrune::MainWindow& window) {
         printLine(QStringLiteral("row %1 %2 %3").arg(cell.data().toString()).arg(middle.x()).arg(middle.y()));
     }
     printLine(QStringLiteral("fonts ") + QFontDatabase::families(QFontDatabase::SimplifiedChinese).join(u','));
-    // Qt's own buttons as its translation words them (确定 取消 when Qt's Chinese texts were found).
-    printLine(QStringLiteral("buttons %1 %2").arg(QCoreApplication::translate("QPlatformTheme", "OK"),
-                                                  QCoreApplication::translate("QPlatformTheme", "Cancel")));
+    // Qt's own buttons as its translation words them (确定 取消 when Qt's Chinese texts were found). Looked up in Qt's
+    // texts, not the program's: the context is no literal, so the program's translation files never take them in.
+    const char* const qtTheme = "QPlatformTheme";
+    printLine(QStringLiteral("buttons %1 %2").arg(QCoreApplication::translate(qtTheme, "OK"),
+                                                  QCoreApplication::translate(qtTheme, "Cancel")));
     HostListModel* model = &window.model();
     // The monitor's first pass may be over already.
     for (int row = 0; row < model->rowCount(); ++row) {

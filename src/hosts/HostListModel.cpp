@@ -4,6 +4,8 @@
 
 #include <QColor>
 #include <QCoreApplication>
+#include <algorithm>
+#include <vector>
 
 namespace hostrune {
 
@@ -191,6 +193,27 @@ void HostListModel::setStatus(int row, HostStatus status) {
 
 void HostListModel::setStatusOfRow(quint64 rowId, HostStatus status) {
     setStatus(m_hosts.rowOf(rowId), status);
+}
+
+void HostListModel::setStatusesOfRows(const QList<RowStatus>& statuses) {
+    std::vector<int> changed;
+    changed.reserve(statuses.size());
+    for (const RowStatus& found : statuses) {
+        const int row = m_hosts.rowOf(found.rowId);
+        if (m_hosts.setStatus(row, found.status)) {
+            changed.push_back(row);
+        }
+    }
+    std::sort(changed.begin(), changed.end());
+    const QList<int> roles = {Qt::DisplayRole, Qt::EditRole, Qt::ForegroundRole, Qt::BackgroundRole};
+    for (std::size_t first = 0; first < changed.size();) {
+        std::size_t last = first;
+        while (last + 1 < changed.size() && changed[last + 1] <= changed[last] + 1) {
+            ++last;
+        }
+        emit dataChanged(index(changed[first], StatusColumn), index(changed[last], StatusColumn), roles);
+        first = last + 1;
+    }
 }
 
 HostStatus HostListModel::status(int row) const {

@@ -9,6 +9,12 @@ namespace hostrune {
 
 class HostStore;
 
+// A status for the row with this id (HostList::idOf).
+struct RowStatus {
+    quint64 rowId = 0;
+    HostStatus status = HostStatus::Unchecked;
+};
+
 // The host list as the list view shows it: column captions, the rows of the host store (the one store of host rows
 // while the program runs), which it edits in place, and the status column drawn from each row's status value (its
 // text and its colours, which therefore move with the row). The password is a column for reading and writing rows but
@@ -45,6 +51,10 @@ public:
     void setStatus(int row, HostStatus status);
     // The status of the row with this id (HostList::idOf); nothing when that row is gone.
     void setStatusOfRow(quint64 rowId, HostStatus status);
+    // Many at once (a slice of the monitor's results): rows that are gone are passed over, and the rows that changed
+    // are announced in runs of neighbours rather than one by one, which the views and the sorting view above handle
+    // in far less time.
+    void setStatusesOfRows(const QList<RowStatus>& statuses);
     HostStatus status(int row) const;
 
     // What the status column shows for a status: "检测中", "在线", "离线", or nothing before any check.

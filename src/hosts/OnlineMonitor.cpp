@@ -46,7 +46,8 @@ struct OnlineMonitor::Pass {
         QString address;
     };
     std::vector<Probe> probes;
-    // The distinct hosts and ports, and for each the probes (rows) that name it.
+    // The distinct hosts and ports, and for each the probes (rows) that name it; made by the worker before its
+    // first result.
     std::vector<HostPort> targets;
     std::vector<std::vector<std::size_t>> probesOfTarget;
     Connector connector;
@@ -65,7 +66,7 @@ OnlineMonitor::OnlineMonitor(HostListModel* model, QTimer* timer, QObject* paren
         connect(m_timer, &QTimer::timeout, this, &OnlineMonitor::onMonitorTick);
     }
     if (m_model) {
-        connect(this, &OnlineMonitor::statusFound, m_model, &HostListModel::setStatusOfRow);
+        connect(this, &OnlineMonitor::statusesFound, m_model, &HostListModel::setStatusesOfRows);
         connect(m_model, &QAbstractItemModel::rowsInserted, this, &OnlineMonitor::scheduleCounts);
         connect(m_model, &QAbstractItemModel::rowsRemoved, this, &OnlineMonitor::scheduleCounts);
         connect(m_model, &QAbstractItemModel::modelReset, this, &OnlineMonitor::scheduleCounts);
@@ -89,25 +90,13 @@ bool OnlineMonitor::runMonitorPass() {
     }
     setTimerPeriod(m_timer, kMonitorSteadyPeriod);
 
+    // Only the rows are taken here (their texts are shared, not copied); the worker works out what to knock on.
     auto pass = std::make_shared<Pass>();
-    const int rows = m_model->rowCount();
+    const HostList& hosts = m_model->hosts();
+    const int rows = hosts.size();
     pass->probes.reserve(rows);
-    pass->targets.reserve(rows);
-    // One attempt per distinct host and port: rows that name the same one share its answer, so that a pass never
-    // knocks on one listener many times at once.
-    QHash<QString, std::size_t> targetOf;
     for (int row = 0; row < rows; ++row) {
-        const QString address = m_model->readCell(row, HostListModel::AddressColumn);
-        const MonitorTarget target = monitorTarget(address);
-        const QString key = target.host + QChar(u'\0') + QString::number(target.port);
-        auto known = targetOf.constFind(key);
-        if (known == targetOf.constEnd()) {
-            known = targetOf.insert(key, pass->targets.size());
-            pass->targets.push_back({target.host, target.port});
-            pass->probesOfTarget.emplace_back();
-        }
-        pass->probesOfTarget[*known].push_back(pass->probes.size());
-        pass->probes.push_back({m_model->hosts().idOf(row), address});
+        pass->probes.push_back({hosts.idOf(row), hosts.at(row).address});
     }
     pass->connector = m_connector;
     pass->options = m_options;
@@ -119,6 +108,21 @@ bool OnlineMonitor::runMonitorPass() {
 }
 
 void OnlineMonitor::work(const std::shared_ptr<Pass>& pass) {
+    // One attempt per distinct host and port: rows that name the same one share its answer, so that a pass never
+    // knocks on one listener many times at once.
+    pass->targets.reserve(pass->probes.size());
+    QHash<QString, std::size_t> targetOf;
+    for (std::size_t probe = 0; probe < pass->probes.size(); ++probe) {
+        const MonitorTarget target = monitorTarget(pass->probes[probe].address);
+        const QString key = target.host + QChar(u'\0') + QString::number(target.port);
+        auto known = targetOf.constFind(key);
+        if (known == targetOf.constEnd()) {
+            known = targetOf.insert(key, pass->targets.size());
+            pass->targets.push_back({target.host, target.port});
+            pass->probesOfTarget.emplace_back();
+        }
+        pass->probesOfTarget[*known].push_back(probe);
+    }
     auto post = [this, &pass](bool finished) {
         bool postNow = false;
         {
@@ -164,21 +168,26 @@ void OnlineMonitor::applyResults() {
     }
     QElapsedTimer slice;
     slice.start();
-    while (!m_applying.empty() && !m_model.isNull()) {
-        if (slice.elapsed() >= kApplySliceMs) {
-            // The rest in a later turn of the event loop, after input and painting had their turn.
-            QMetaObject::invokeMethod(this, &OnlineMonitor::applyResults, Qt::QueuedConnection);
-            return;
-        }
+    QList<RowStatus> found;
+    while (!m_applying.empty() && !m_model.isNull() && slice.elapsed() < kApplySliceMs) {
         const auto [index, connected] = m_applying.front();
         m_applying.pop_front();
         const Pass::Probe& probe = pass->probes[index];
-        const int row = m_model->hosts().rowOf(probe.rowId);
+        const HostList& hosts = m_model->hosts();
+        const int row = hosts.rowOf(probe.rowId);
         // A deleted row gets nothing; an edited address waits for the pass its edit brings forward.
-        if (row < 0 || m_model->readCell(row, HostListModel::AddressColumn) != probe.address) {
+        if (row < 0 || hosts.at(row).address != probe.address) {
             continue;
         }
-        emit statusFound(probe.rowId, connected ? HostStatus::Online : HostStatus::Offline);
+        found.append({probe.rowId, connected ? HostStatus::Online : HostStatus::Offline});
+    }
+    if (!found.isEmpty()) {
+        emit statusesFound(found);
+    }
+    if (!m_applying.empty() && !m_model.isNull()) {
+        // The rest in a later turn of the event loop, after input and painting had their turn.
+        QMetaObject::invokeMethod(this, &OnlineMonitor::applyResults, Qt::QueuedConnection);
+        return;
     }
     if (finished) {
         finishPass();

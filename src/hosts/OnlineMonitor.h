@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/HostEntry.h"
+#include "hosts/HostListModel.h"
 #include "services/Net.h"
 
 #include <QObject>
@@ -16,8 +17,6 @@
 class QTimer;
 
 namespace hostrune {
-
-class HostListModel;
 
 // Where the monitor knocks for a row's address text: the host before the first ":" and the port after it (3389
 // when there is none, also for a text that ends in ":"); a port text that is no number reads as 0.
@@ -71,8 +70,9 @@ public:
     MonitorCounts counts() const;
 
 signals:
-    // One result of a pass, on the GUI thread: the row (HostList::idOf) and what its host answered.
-    void statusFound(quint64 rowId, hostrune::HostStatus status);
+    // Results of a pass, on the GUI thread: rows (HostList::idOf) and what their hosts answered; those that came in
+    // since the last, a slice at a time.
+    void statusesFound(const QList<hostrune::RowStatus>& found);
     void passStarted();
     void passFinished();
     // The counts changed (a result came in, rows came or went, a pass started or ended).

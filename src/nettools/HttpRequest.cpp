@@ -1,11 +1,11 @@
 #include "nettools/HttpRequest.h"
 
+#include "nettools/Curl.h"
 #include "nettools/HttpText.h"
 #include "services/Gb18030.h"
 #include "services/TextRules.h"
 
 #include <cerrno>
-#include <curl/curl.h>
 #include <memory>
 #include <mutex>
 
@@ -28,13 +28,13 @@ thread_local const std::atomic_bool* abortFlag = nullptr;
 // The process-wide cookie store that requests share unless the caller keeps cookies itself.
 class CookieStore {
 public:
-    CookieStore() {
-        curl_global_init(CURL_GLOBAL_DEFAULT);
-        m_share = curl_share_init();
-        curl_share_setopt(m_share, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
-        curl_share_setopt(m_share, CURLSHOPT_USERDATA, &m_mutex);
-        curl_share_setopt(m_share, CURLSHOPT_LOCKFUNC, &lock);
-        curl_share_setopt(m_share, CURLSHOPT_UNLOCKFUNC, &unlock);
+    explicit CookieStore(const CurlFunctions& api) {
+        api.globalInit(CURL_GLOBAL_DEFAULT);
+        m_share = api.shareInit();
+        api.shareSetopt(m_share, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
+        api.shareSetopt(m_share, CURLSHOPT_USERDATA, &m_mutex);
+        api.shareSetopt(m_share, CURLSHOPT_LOCKFUNC, &lock);
+        api.shareSetopt(m_share, CURLSHOPT_UNLOCKFUNC, &unlock);
     }
     // Left in place at exit: requests on detached threads may still hold it.
     CURLSH* handle() const { return m_share; }
@@ -47,62 +47,73 @@ private:
     std::mutex m_mutex;
 };
 
+// Null where libcurl is missing.
 CURLSH* cookieStore() {
-    static CookieStore* store = new CookieStore;
-    return store->handle();
+    static CookieStore* store = curl() ? new CookieStore(*curl()) : nullptr;
+    return store ? store->handle() : nullptr;
 }
 
 // One transfer with the program's bounds: time-outs, the body limit and the abort flag of the thread.
 class Transfer {
 public:
-    Transfer() : m_limits(httpLimits()) {
-        cookieStore(); // the global set-up of the HTTP client happens there, once
-        m_curl = curl_easy_init();
+    Transfer() : m_limits(httpLimits()), m_api(curl()) {
+        // The global set-up of the HTTP client happens there, once.
+        if (!m_api || !cookieStore()) {
+            return;
+        }
+        m_curl = m_api->easyInit();
         if (!m_curl) {
             return;
         }
-        curl_easy_setopt(m_curl, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(m_curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(m_limits.connectTimeoutMs));
-        curl_easy_setopt(m_curl, CURLOPT_TIMEOUT_MS, static_cast<long>(m_limits.totalTimeoutMs));
-        curl_easy_setopt(m_curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(m_limits.maxBodyBytes));
-        curl_easy_setopt(m_curl, CURLOPT_WRITEFUNCTION, &onBody);
-        curl_easy_setopt(m_curl, CURLOPT_WRITEDATA, this);
-        curl_easy_setopt(m_curl, CURLOPT_HEADERFUNCTION, &onHeader);
-        curl_easy_setopt(m_curl, CURLOPT_HEADERDATA, this);
-        curl_easy_setopt(m_curl, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(m_curl, CURLOPT_XFERINFOFUNCTION, &onProgress);
-        curl_easy_setopt(m_curl, CURLOPT_XFERINFODATA, abortFlag);
-        curl_easy_setopt(m_curl, CURLOPT_MAXREDIRS, 10L);
-        curl_easy_setopt(m_curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(m_curl, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(m_curl, CURLOPT_PATH_AS_IS, 1L);
+        set(CURLOPT_NOSIGNAL, 1L);
+        set(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(m_limits.connectTimeoutMs));
+        set(CURLOPT_TIMEOUT_MS, static_cast<long>(m_limits.totalTimeoutMs));
+        set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(m_limits.maxBodyBytes));
+        set(CURLOPT_WRITEFUNCTION, &onBody);
+        set(CURLOPT_WRITEDATA, this);
+        set(CURLOPT_HEADERFUNCTION, &onHeader);
+        set(CURLOPT_HEADERDATA, this);
+        set(CURLOPT_NOPROGRESS, 0L);
+        set(CURLOPT_XFERINFOFUNCTION, &onProgress);
+        set(CURLOPT_XFERINFODATA, abortFlag);
+        set(CURLOPT_MAXREDIRS, 10L);
+        set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        set(CURLOPT_PROTOCOLS_STR, "http,https");
+        set(CURLOPT_PATH_AS_IS, 1L);
         // An empty proxy text keeps the proxy variables of the environment out: a direct request is direct.
-        curl_easy_setopt(m_curl, CURLOPT_PROXY, "");
+        set(CURLOPT_PROXY, "");
     }
     ~Transfer() {
-        curl_slist_free_all(m_headerList);
+        if (m_api) {
+            m_api->slistFreeAll(m_headerList);
+        }
         if (m_curl) {
-            curl_easy_cleanup(m_curl);
+            m_api->easyCleanup(m_curl);
         }
     }
     Transfer(const Transfer&) = delete;
     Transfer& operator=(const Transfer&) = delete;
 
-    CURL* curl() const { return m_curl; }
+    bool ready() const { return m_curl != nullptr; }
+    // A number (long, curl_off_t) or pointer option as libcurl takes it.
+    template <typename Value>
+    void set(CURLoption option, Value value) {
+        m_api->easySetopt(m_curl, option, value);
+    }
     void setOption(CURLoption option, const QByteArray& value) {
         m_strings.push_back(value);
-        curl_easy_setopt(m_curl, option, m_strings.back().constData());
+        set(option, m_strings.back().constData());
     }
     void addHeader(const QByteArray& line) {
-        m_headerList = curl_slist_append(m_headerList, line.constData());
-        curl_easy_setopt(m_curl, CURLOPT_HTTPHEADER, m_headerList);
+        m_headerList = m_api->slistAppend(m_headerList, line.constData());
+        set(CURLOPT_HTTPHEADER, m_headerList);
     }
     void useCookieStore() {
-        curl_easy_setopt(m_curl, CURLOPT_SHARE, cookieStore());
-        curl_easy_setopt(m_curl, CURLOPT_COOKIEFILE, "");
+        set(CURLOPT_SHARE, cookieStore());
+        set(CURLOPT_COOKIEFILE, "");
     }
     bool run() {
-        const CURLcode code = m_curl ? curl_easy_perform(m_curl) : CURLE_FAILED_INIT;
+        const CURLcode code = m_curl ? m_api->easyPerform(m_curl) : CURLE_FAILED_INIT;
         noteOutcome(code);
         return code == CURLE_OK && !m_overLimit;
     }
@@ -116,8 +127,8 @@ private:
         long status = 0;
         long systemError = 0;
         if (m_curl) {
-            curl_easy_getinfo(m_curl, CURLINFO_RESPONSE_CODE, &status);
-            curl_easy_getinfo(m_curl, CURLINFO_OS_ERRNO, &systemError);
+            m_api->easyGetinfo(m_curl, CURLINFO_RESPONSE_CODE, &status);
+            m_api->easyGetinfo(m_curl, CURLINFO_OS_ERRNO, &systemError);
         }
         outcome.status = int(status);
         switch (code) {
@@ -171,6 +182,7 @@ private:
     }
 
     HttpLimits m_limits;
+    const CurlFunctions* m_api;
     CURL* m_curl = nullptr;
     curl_slist* m_headerList = nullptr;
     std::vector<QByteArray> m_strings;
@@ -246,10 +258,14 @@ HttpAbortScope::~HttpAbortScope() {
 
 void clearHttpCookies() {
     CURLSH* store = cookieStore();
-    if (CURL* curl = curl_easy_init()) {
-        curl_easy_setopt(curl, CURLOPT_SHARE, store);
-        curl_easy_setopt(curl, CURLOPT_COOKIELIST, "ALL");
-        curl_easy_cleanup(curl);
+    if (!store) {
+        return;
+    }
+    const CurlFunctions& api = *curl();
+    if (CURL* handle = api.easyInit()) {
+        api.easySetopt(handle, CURLOPT_SHARE, store);
+        api.easySetopt(handle, CURLOPT_COOKIELIST, "ALL");
+        api.easyCleanup(handle);
     }
 }
 
@@ -278,20 +294,19 @@ QByteArray httpRequest(const QString& url, int method, const QString& postText, 
 
     t_lastOutcome = {};
     Transfer transfer;
-    if (!transfer.curl()) {
+    if (!transfer.ready()) {
         t_lastOutcome.failure = HttpOutcome::Failure::Other;
         return {};
     }
-    CURL* curl = transfer.curl();
     // The URL is rebuilt from its parts, so the request goes where this program's own URL rules say.
     transfer.setOption(CURLOPT_URL, encodeGb18030((secure ? QStringLiteral("https://") : QStringLiteral("http://")) +
                                                   urlHost(url) + u':' + QString::number(urlPort(url)) + urlPath(url)));
     transfer.setOption(CURLOPT_USERAGENT, encodeGb18030(userAgentOf(headerText)));
     if (!proxy.isEmpty()) {
         transfer.setOption(CURLOPT_PROXY, encodeGb18030(proxy));
-        curl_easy_setopt(curl, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+        transfer.set(CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
     }
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, noRedirect ? 0L : 1L);
+    transfer.set(CURLOPT_FOLLOWLOCATION, noRedirect ? 0L : 1L);
     if (!cookies) {
         transfer.useCookieStore();
     }
@@ -305,11 +320,11 @@ QByteArray httpRequest(const QString& url, int method, const QString& postText, 
     }
     transfer.addHeader("Expect:"); // no waiting for a "100 Continue" before a large body
     if (method == 1) {
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.constData());
+        transfer.set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+        transfer.set(CURLOPT_POSTFIELDS, body.constData());
     } else if (method == 2) {
         // The HTTP client sends no body with a HEAD request; postBytes is still filled as for POST.
-        curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+        transfer.set(CURLOPT_NOBODY, 1L);
     }
     if (!transfer.run()) {
         return {};
@@ -346,15 +361,14 @@ QByteArray fetchPage(const QString& url) {
         return {};
     }
     Transfer transfer;
-    if (!transfer.curl()) {
+    if (!transfer.ready()) {
         t_lastOutcome.failure = HttpOutcome::Failure::Other;
         return {};
     }
-    CURL* curl = transfer.curl();
     transfer.setOption(CURLOPT_URL, encodeGb18030(url));
-    curl_easy_setopt(curl, CURLOPT_USERAGENT, pageAgent);
-    curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_0));
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    transfer.set(CURLOPT_USERAGENT, pageAgent);
+    transfer.set(CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_0));
+    transfer.set(CURLOPT_FOLLOWLOCATION, 1L);
     transfer.useCookieStore();
     transfer.addHeader("Accept: */*");
     transfer.run();

@@ -29,6 +29,7 @@
 #include "shell/StoreMessages.h"
 #include "shell/WindowMemory.h"
 #include "ui/DialogHelpers.h"
+#include "ui/FirstFrame.h"
 #include "ui/Prompts.h"
 
 #include <QApplication>
@@ -373,7 +374,9 @@ void MainWindow::createFilter(QMenuBar* bar) {
     m_filterEdit = new QLineEdit(filter);
     m_filterEdit->setObjectName(QStringLiteral("筛选_编辑框"));
     m_filterEdit->setPlaceholderText(QCoreApplication::translate("MainWindow", "按地址或用户名筛选 (Ctrl+F)"));
-    m_filterEdit->setClearButtonEnabled(true);
+    // The clear button shows only once something is typed, and looking up its icon in the desktop's icon theme took
+    // about a tenth of the start: it comes after the first frame.
+    runAfterFirstFrame(this, [this] { m_filterEdit->setClearButtonEnabled(true); });
     m_filterEdit->setFixedWidth(210);
     row->addWidget(m_filterCount);
     row->addWidget(m_filterEdit);

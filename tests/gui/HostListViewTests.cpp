@@ -189,6 +189,8 @@ TEST_F(HostListViewTest, FilterBoxKeysFocusClearMoveIntoTheListAndConnect) {
     RecordingStarter starter(m_settings);
     QTest::keyClick(m_window, Qt::Key_F, Qt::ControlModifier);
     EXPECT_EQ(QApplication::focusWidget(), filter());
+    // Its clear button comes once the window is up.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return filter()->isClearButtonEnabled(); }, 5000));
 
     type(filter(), QStringLiteral("127.0.1"));
     QTest::keyClick(filter(), Qt::Key_Escape);

@@ -155,6 +155,36 @@ TEST(HostListModel, DeleteMovesLaterRowsAndTheirStatus) {
     EXPECT_FALSE(model.data(model.index(0, 2), Qt::ForegroundRole).isValid());
 }
 
+// A slice of the monitor's results: a row that is gone gets nothing, a row whose status stays is not announced, and
+// the rows that changed are announced in runs of neighbours.
+TEST(HostListModel, StatusesOfManyRowsComeInRunsOfNeighbours) {
+    HostListModel model;
+    model.appendRows({host("a"), host("b"), host("c"), host("d"), host("e"), host("f")});
+    model.setStatus(2, HostStatus::Online);
+    const auto id = [&](int row) { return model.hosts().idOf(row); };
+    const quint64 gone = id(5);
+    model.deleteRow(5);
+    QList<std::pair<int, int>> announced;
+    QObject::connect(&model, &QAbstractItemModel::dataChanged,
+                     [&](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
+                         EXPECT_EQ(topLeft.column(), HostListModel::StatusColumn);
+                         EXPECT_EQ(bottomRight.column(), HostListModel::StatusColumn);
+                         announced.append({topLeft.row(), bottomRight.row()});
+                     });
+    model.setStatusesOfRows({{id(4), HostStatus::Offline},
+                             {id(1), HostStatus::Online},
+                             {gone, HostStatus::Online},
+                             {id(2), HostStatus::Online},
+                             {id(0), HostStatus::Offline},
+                             {id(3), HostStatus::Online}});
+    EXPECT_EQ(announced, (QList<std::pair<int, int>>{{0, 1}, {3, 4}}));
+    EXPECT_EQ(model.readCell(0, HostListModel::StatusColumn), "离线");
+    EXPECT_EQ(model.readCell(1, HostListModel::StatusColumn), "在线");
+    EXPECT_EQ(model.readCell(3, HostListModel::StatusColumn), "在线");
+    EXPECT_EQ(model.readCell(4, HostListModel::StatusColumn), "离线");
+    EXPECT_EQ(model.rowCount(), 5);
+}
+
 TEST(HostListModel, LongFieldsAreShownCutAndKeptWhole) {
     const QString megabyte(1 << 20, u'x');
     // A surrogate pair across the cut: the cell never shows half of it.

@@ -1,6 +1,7 @@
 #include "nettools/HttpRequest.h"
 
 #include "common/LocalHttpServer.h"
+#include "nettools/Curl.h"
 #include "services/Gb18030.h"
 
 #include <QDir>
@@ -8,6 +9,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
+#include <cstdio>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 using namespace hostrune;
@@ -193,6 +196,33 @@ TEST_F(HttpRequestTest, AnAbortStopsTheRequest) {
     EXPECT_TRUE(worker->wait(5000)); // far below the total time-out of the request
     EXPECT_EQ(body, QByteArray());
     delete worker;
+}
+
+// Requests where libcurl cannot be loaded; the exit code of the process they run in says whether each failed as one
+// that could not be set up, leaving its arguments as they were.
+[[noreturn]] void requestWithoutCurl(const QString& url) {
+    if (!useCurlLibrary(u"hostrune-no-such-curl"_qs, 4)) {
+        std::fprintf(stderr, "libcurl was loaded before the case began\n");
+        std::exit(1);
+    }
+    QString cookies = u"k=v"_qs;
+    QString received = u"r"_qs;
+    bool failedAsExpected = httpRequest(url, 0, {}, &cookies, &received).isEmpty() &&
+                            lastHttpOutcome().failure == HttpOutcome::Failure::Other && cookies == u"k=v"_qs &&
+                            received == u"r"_qs;
+    clearHttpCookies();
+    failedAsExpected =
+        failedAsExpected && fetchPage(url).isEmpty() && lastHttpOutcome().failure == HttpOutcome::Failure::Other;
+    std::exit(failedAsExpected ? 0 : 2);
+}
+
+// libcurl is loaded on the first request. Where it cannot be loaded, every request fails and the terminal says why.
+// Run in a process of its own, so the library this process has loaded stays in place for the other cases.
+TEST(HttpWithoutCurl, RequestsFailAndTheReasonIsShown) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const QString closed = u"http://127.0.0.1:"_qs + QString::number(closedPort()) + u"/"_qs;
+    EXPECT_EXIT(requestWithoutCurl(closed), ::testing::ExitedWithCode(0),
+                "libcurl could not be loaded.*hostrune-no-such-curl");
 }
 
 TEST_F(HttpRequestTest, FetchPage) {

@@ -28,6 +28,10 @@ bool startDetached(const std::string& program, const std::vector<std::string>& a
     }
     argv.push_back(nullptr);
 
+    // Read here: between fork and exec only async-signal-safe calls.
+    rlimit fileLimit{};
+    const bool restoreFileLimit = openFileLimitBeforeRaise(fileLimit);
+
     int errorPipe[2];
     if (::pipe2(errorPipe, O_CLOEXEC) != 0) {
         error = platformText(QT_TRANSLATE_NOOP("PlatformText", "无法创建管道：%1"), {systemErrorText(errno)});
@@ -67,6 +71,9 @@ bool startDetached(const std::string& program, const std::vector<std::string>& a
 #endif
         if (keepOpen >= 0) {
             ::fcntl(keepOpen, F_SETFD, 0);
+        }
+        if (restoreFileLimit) {
+            ::setrlimit(RLIMIT_NOFILE, &fileLimit);
         }
         ::execv(argv[0], argv.data());
         const int e = errno;

@@ -2,6 +2,7 @@
 // what is under way), and the ICMP echo on an ICMP datagram or raw socket.
 
 #include "services/platform/NetPlatform.h"
+#include "services/platform/PosixProcess.h"
 
 #include <arpa/inet.h>
 #include <netdb.h>
@@ -43,17 +44,10 @@ sockaddr_in socketAddress(Ipv4Address address, std::uint16_t port) {
 int openFileBudget() {
     static const int budget = [] {
         constexpr rlim_t ceiling = 1 << 20;
+        raiseOpenFileLimit();
         rlimit limit{};
         if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) {
             return 256;
-        }
-        const rlim_t hard = limit.rlim_max == RLIM_INFINITY ? ceiling : std::min(limit.rlim_max, ceiling);
-        if (limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur < hard) {
-            rlimit raised = limit;
-            raised.rlim_cur = hard;
-            if (::setrlimit(RLIMIT_NOFILE, &raised) == 0) {
-                limit = raised;
-            }
         }
         const rlim_t current = limit.rlim_cur == RLIM_INFINITY ? ceiling : std::min(limit.rlim_cur, ceiling);
         const rlim_t margin = std::max<rlim_t>(current / 10, 256);
