@@ -6,10 +6,12 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QSemaphore>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <sys/stat.h>
 
@@ -421,10 +423,18 @@ TEST_F(HostStoreTest, ASaveWithAWaiterIsWrittenOnTheWorkerWhileTheWaiterTurns) {
     store.hosts().append(host(1));
     store.markModified();
     int waited = 0;
+    // As the window waits: an event loop that the store's report of a finished write ends. (A bare
+    // processEvents(WaitForMoreEvents) loop slept through the report under Wine.)
     store.setSaveWaiter([&](const std::function<bool()>& written) {
         ++waited;
-        while (!written()) {
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        QEventLoop loop;
+        QObject::connect(&store, &HostStore::saveWritten, &loop, [&] {
+            if (written()) {
+                loop.quit();
+            }
+        });
+        if (!written()) {
+            loop.exec();
         }
     });
     const std::optional<HostStoreSave> saved = store.saveAtEnd();
@@ -456,8 +466,17 @@ TEST_F(HostStoreTest, AnEndDuringALoadInStepsSavesNothingOverTheFile) {
     HostStore store(m_settings, here());
     std::optional<HostStoreLoad> read;
     store.startLoad([&](const HostStoreLoad& load) { read = load; });
-    while (!read) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    // An event loop turns until the worker's report is in, as the window's does.
+    QEventLoop loop;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+        if (read) {
+            loop.quit();
+        }
+    });
+    look.start(5);
+    if (!read) {
+        loop.exec();
     }
     EXPECT_EQ(read->result, Loaded::Loaded);
     EXPECT_EQ(read->hostCount, 3);
