@@ -72,5 +72,7 @@ target_compile_definitions(windows_program_tests PRIVATE
     HOSTRUNE_WINDOWS_RUN_DIR="${PROJECT_BINARY_DIR}/windows-program-run"
     HOSTRUNE_PROJECT_VERSION="${PROJECT_VERSION}")
 add_dependencies(windows_program_tests windows_program)
+# Both cases start from a fresh copy of the programs in one run folder: under ctest -j they must not overlap, or
+# one wipes the folder the other's program is saving into.
 gtest_discover_tests(windows_program_tests TEST_PREFIX "windows_program." DISCOVERY_TIMEOUT 120
-    PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 900)
+    PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 900 RESOURCE_LOCK windows_program_run)
