@@ -1,4 +1,5 @@
 #include "core/HostStore.h"
+#include "common/WorkerLatch.h"
 #include "common/OrdinaryUser.h"
 #include "core/RemoteDb.h"
 
@@ -18,6 +19,7 @@
 using namespace hostrune;
 using Loaded = HostStoreLoad::Result;
 using Saved = HostStoreSave::Result;
+using hostrune::test::WorkerLatch;
 
 namespace {
 
@@ -340,27 +342,6 @@ TEST_F(HostStoreTest, ASnapshotIsWrittenAsTakenAndLaterEditsStayUnsaved) {
     EXPECT_FALSE(store.isModified());
     EXPECT_EQ(rowsIn(m_path), 2);
 }
-
-// Holds the store's worker at its next load or save until the test lets it go.
-class WorkerLatch {
-public:
-    WorkerLatch() {
-        HostStore::setWorkerGate([this] {
-            m_arrived.release();
-            m_open.acquire();
-        });
-    }
-    ~WorkerLatch() {
-        HostStore::setWorkerGate({});
-        m_open.release(100);
-    }
-    void waitForWorker() { m_arrived.acquire(); }
-    void open(int jobs = 1) { m_open.release(jobs); }
-
-private:
-    QSemaphore m_arrived;
-    QSemaphore m_open;
-};
 
 HostEntry host(int n) {
     return HostEntry{QStringLiteral("127.0.0.%1").arg(n), QStringLiteral("u%1").arg(n), {}, QStringLiteral("p%1").arg(n)};

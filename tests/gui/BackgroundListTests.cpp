@@ -3,6 +3,7 @@
 // pieces of one row) and does what a person or the end of the program would do then.
 
 #include "ShellFixture.h"
+#include "common/WorkerLatch.h"
 
 #include "core/HostStore.h"
 #include "hosts/RowsInPieces.h"
@@ -15,27 +16,6 @@
 
 namespace hostrune::test {
 namespace {
-
-// Holds the store's worker at its next load or save until the test lets it go.
-class WorkerLatch {
-public:
-    WorkerLatch() {
-        HostStore::setWorkerGate([this] {
-            m_arrived.release();
-            m_open.acquire();
-        });
-    }
-    ~WorkerLatch() {
-        HostStore::setWorkerGate({});
-        m_open.release(100);
-    }
-    void waitForWorker() { m_arrived.acquire(); }
-    void open() { m_open.release(); }
-
-private:
-    QSemaphore m_arrived;
-    QSemaphore m_open;
-};
 
 // Every piece one row, so that a load or an import can be caught between its rows.
 class OneRowPieces {
