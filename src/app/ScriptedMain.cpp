@@ -12,8 +12,8 @@
 //   HOSTRUNE_REPORT_ROWS=1    once the window is up prints "rows <count>", then "row <address> <x> <y>" for each row
 //                             in list order (the middle of its address cell in screen pixels, for a double-click from
 //                             outside), "fonts <families>" (the fonts that have Chinese), "buttons <OK> <Cancel>" (Qt's
-//                             standard buttons in the run's language) and "status <address>
-//                             <text>" for each row; afterwards the same each time a row's status cell changes
+//                             standard buttons in the run's language) and "status <address> <text>" for each row;
+//                             afterwards the same each time a row's status cell changes
 
 #include "hosts/HostListModel.h"
 #include "shell/MainWindow.h"
