@@ -15,23 +15,35 @@ constexpr int kFewestRows = HostList::kBlockRows / 4;
 
 HostList::HostList(HostList&& other) noexcept
     : m_blocks(std::exchange(other.m_blocks, {})), m_firstRows(std::exchange(other.m_firstRows, {})),
-      m_size(std::exchange(other.m_size, 0)), m_nextId(other.m_nextId) {}
+      m_chunkBlocks(std::exchange(other.m_chunkBlocks, {})), m_size(std::exchange(other.m_size, 0)),
+      m_nextId(other.m_nextId) {}
 
 HostList& HostList::operator=(HostList&& other) noexcept {
     if (this != &other) {
         m_blocks = std::exchange(other.m_blocks, {});
         m_firstRows = std::exchange(other.m_firstRows, {});
+        m_chunkBlocks = std::exchange(other.m_chunkBlocks, {});
         m_size = std::exchange(other.m_size, 0);
         m_nextId = other.m_nextId;
     }
     return *this;
 }
 
-int HostList::searchBlock(int row) const {
-    const auto after = std::upper_bound(m_firstRows.cbegin(), m_firstRows.cend(), row);
-    const int block = static_cast<int>(after - m_firstRows.cbegin()) - 1;
-    m_hint.block.store(block, std::memory_order_relaxed);
-    return block;
+void HostList::indexChunks(int block) {
+    const qsizetype chunks = (m_size + kChunkRows - 1) / kChunkRows;
+    m_chunkBlocks.resize(chunks);
+    if (m_blocks.isEmpty()) {
+        return;
+    }
+    block = qBound(0, block, int(m_blocks.size()) - 1);
+    // The chunks before this block's first row lie in earlier blocks, which did not change.
+    for (qsizetype chunk = (m_firstRows.at(block) + kChunkRows - 1) / kChunkRows; chunk < chunks; ++chunk) {
+        const qsizetype first = chunk * kChunkRows;
+        while (block + 1 < m_firstRows.size() && m_firstRows.at(block + 1) <= first) {
+            ++block;
+        }
+        m_chunkBlocks[chunk] = block;
+    }
 }
 
 HostEntry HostList::entry(int row) const {
@@ -102,6 +114,9 @@ void HostList::appendRow(const HostEntry& entry, HostStatus status, qsizetype co
     block.entries.append(entry);
     block.statuses.append(status);
     block.ids.append(m_nextId++);
+    if (m_size % kChunkRows == 0) {
+        m_chunkBlocks.append(int(m_blocks.size()) - 1);
+    }
     ++m_size;
 }
 
@@ -142,6 +157,7 @@ void HostList::reserve(qsizetype size) {
     if (blocks > m_blocks.capacity()) {
         m_blocks.reserve(blocks);
         m_firstRows.reserve(blocks);
+        m_chunkBlocks.reserve(size / kChunkRows + 1);
     }
 }
 
@@ -187,6 +203,8 @@ void HostList::remove(int row) {
     } else if (small) {
         rebalance(block);
     }
+    // A join may have reached back one block.
+    indexChunks(block - 1);
 }
 
 void HostList::rebalance(int block) {
@@ -219,7 +237,49 @@ void HostList::rebalance(int block) {
 void HostList::clear() {
     m_blocks.clear();
     m_firstRows.clear();
+    m_chunkBlocks.clear();
     m_size = 0;
+}
+
+QString HostList::blockProblem() const {
+    if (m_firstRows.size() != m_blocks.size()) {
+        return QStringLiteral("%1 first rows for %2 blocks").arg(m_firstRows.size()).arg(m_blocks.size());
+    }
+    int rows = 0;
+    for (qsizetype b = 0; b < m_blocks.size(); ++b) {
+        const Block& block = m_blocks.at(b);
+        const qsizetype size = block.entries.size();
+        if (block.statuses.size() != size || block.ids.size() != size) {
+            return QStringLiteral("block %1 has %2 rows, %3 statuses and %4 ids")
+                .arg(b)
+                .arg(size)
+                .arg(block.statuses.size())
+                .arg(block.ids.size());
+        }
+        const bool last = b + 1 == m_blocks.size();
+        if (size > kBlockRows || size == 0 || (!last && size < kFewestRows)) {
+            return QStringLiteral("block %1 of %2 has %3 rows").arg(b).arg(m_blocks.size()).arg(size);
+        }
+        if (m_firstRows.at(b) != rows) {
+            return QStringLiteral("block %1 starts at row %2, not %3").arg(b).arg(m_firstRows.at(b)).arg(rows);
+        }
+        rows += int(size);
+    }
+    if (rows != m_size) {
+        return QStringLiteral("the blocks hold %1 rows, not %2").arg(rows).arg(m_size);
+    }
+    if (m_chunkBlocks.size() != (m_size + kChunkRows - 1) / kChunkRows) {
+        return QStringLiteral("%1 chunks for %2 rows").arg(m_chunkBlocks.size()).arg(m_size);
+    }
+    for (qsizetype chunk = 0; chunk < m_chunkBlocks.size(); ++chunk) {
+        const int block = m_chunkBlocks.at(chunk);
+        const qsizetype first = chunk * kChunkRows;
+        if (block < 0 || block >= m_blocks.size() || m_firstRows.at(block) > first ||
+            first >= m_firstRows.at(block) + m_blocks.at(block).entries.size()) {
+            return QStringLiteral("chunk %1 names block %2").arg(chunk).arg(block);
+        }
+    }
+    return {};
 }
 
 void releaseOffThread(QList<HostEntry>&& rows) {

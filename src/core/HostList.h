@@ -3,7 +3,6 @@
 #include "core/HostEntry.h"
 
 #include <QList>
-#include <atomic>
 #include <cstddef>
 #include <iterator>
 
@@ -116,17 +115,23 @@ public:
     void remove(int row);
     void clear();
 
+    // For tests: what is wrong with the blocks and their tables (sizes, bounds, first rows, chunk index), or nothing.
+    QString blockProblem() const;
+
 private:
-    // The block that holds row `row`, which must exist.
+    // Rows per entry of the chunk index, no more than the fewest rows a block holds but the last.
+    static constexpr int kChunkRows = 1024;
+    // The block that holds row `row`, which must exist: the one that holds the first row of its chunk, or (as blocks
+    // but the last hold at least a chunk's rows) mostly the one after it.
     int blockOf(int row) const {
-        const int hinted = m_hint.block.load(std::memory_order_relaxed);
-        if (hinted < m_firstRows.size() && row >= m_firstRows.at(hinted) &&
-            row < (hinted + 1 < m_firstRows.size() ? m_firstRows.at(hinted + 1) : m_size)) {
-            return hinted;
+        int block = m_chunkBlocks.at(row / kChunkRows);
+        while (block + 1 < m_firstRows.size() && m_firstRows.at(block + 1) <= row) {
+            ++block;
         }
-        return searchBlock(row);
+        return block;
     }
-    int searchBlock(int row) const;
+    // Redoes the chunk index from block `block` on, after blocks changed there.
+    void indexChunks(int block);
     // Appends one row to the last block, opening a new one (with room for `coming` rows) when that is full.
     void appendRow(const HostEntry& entry, HostStatus status, qsizetype coming);
     // Joins block `block`, grown too small, with a neighbour, splitting the two evenly when they are too many for one.
@@ -134,20 +139,10 @@ private:
 
     QList<Block> m_blocks;
     QList<int> m_firstRows; // of each block
+    // For every kChunkRows rows, the block of the first of them: a row's block is found in a step or two.
+    QList<int> m_chunkBlocks;
     int m_size = 0;
     quint64 m_nextId = 1;
-    // The block of the row looked up last: rows are mostly read near each other (a page of the view, a walk over the
-    // list). Only a hint, checked before it is used; atomic, so that reading a list from several threads stays safe.
-    struct Hint {
-        mutable std::atomic<int> block{0};
-        Hint() = default;
-        Hint(const Hint& other) : block(other.block.load(std::memory_order_relaxed)) {}
-        Hint& operator=(const Hint& other) {
-            block.store(other.block.load(std::memory_order_relaxed), std::memory_order_relaxed);
-            return *this;
-        }
-    };
-    Hint m_hint;
 };
 
 // Lets go of `rows` on a worker thread: a million rows take a while to let go of, and the window's thread need not wait.

@@ -141,12 +141,15 @@ TEST(HostList, AgreesWithAPlainListThroughRandomChangesAcrossBlocks) {
         int longestPiece; // rows added at once
         int addWeight, removeWeight, changeWeight; // how often each kind of step comes
         int checkEvery;
+        int deleteAmong; // deletes pick among the first rows this many, or anywhere (0)
     };
     const Case cases[] = {
-        {"grows from empty, a row or a few at a time", 1, 0, 6000, 12, 6, 1, 2, 500},
-        {"pieces longer than a block", 4, 0, 120, kBlock * 3 / 2, 2, 1, 1, 20},
-        {"deleted down to nothing: blocks join", 2, 2 * kBlock + 100, 16000, 20, 1, 24, 1, 500},
-        {"edits and deletes spread over several blocks", 3, 5 * kBlock + 7, 5000, 100, 1, 3, 4, 500},
+        {"grows from empty, a row or a few at a time", 1, 0, 6000, 12, 6, 1, 2, 500, 0},
+        {"pieces longer than a block", 4, 0, 120, kBlock * 3 / 2, 2, 1, 1, 20, 0},
+        {"deleted down to nothing: blocks join", 2, 2 * kBlock + 100, 16000, 20, 1, 24, 1, 500, 0},
+        {"edits and deletes spread over several blocks", 3, 5 * kBlock + 7, 5000, 100, 1, 3, 4, 500, 0},
+        {"deletes at the top: the first block joins the next again and again", 5, 6 * kBlock, 12000, 30, 1, 10, 1,
+         500, 40},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -212,7 +215,8 @@ TEST(HostList, AgreesWithAPlainListThroughRandomChangesAcrossBlocks) {
                 }
                 noteAppended(size);
             } else if ((kind -= c.addWeight) < c.removeWeight) {
-                const int row = below(size + 2) - 1; // now and then one that does not exist
+                // Now and then one that does not exist.
+                const int row = c.deleteAmong > 0 && size > c.deleteAmong ? below(c.deleteAmong) : below(size + 2) - 1;
                 if (row >= 0 && row < size) {
                     goneIds.append(rows[row].id);
                     rows.removeAt(row);
@@ -237,6 +241,7 @@ TEST(HostList, AgreesWithAPlainListThroughRandomChangesAcrossBlocks) {
                     break;
                 }
             }
+            ASSERT_EQ(list.blockProblem(), QString()) << "after step " << step;
             if (below(400) == 0) {
                 copies.append({list, rows});
             }
