@@ -1,6 +1,7 @@
 #include "core/HostStore.h"
 
 #include "core/RemoteDb.h"
+#include "core/RemoteDbPreread.h"
 #include "services/FileIo.h"
 #include "services/Paths.h"
 #include "services/ProcessSetup.h"
@@ -115,12 +116,15 @@ void HostStore::startLoad(std::function<void(const HostStoreLoad&)> read) {
     fileRead->settings = m_settings;
     applySettingsDefaults(fileRead->settings);
     const QString path = m_location.loadPath;
-    m_worker.start([this, fileRead, path, read = std::move(read)] {
+    std::shared_ptr<RemoteDbPreread> preread = std::move(m_preread);
+    m_worker.start([this, fileRead, path, preread, read = std::move(read)] {
         if (const std::function<void()>& gate = workerGate()) {
             gate();
         }
         HostList stored;
-        fileRead->loaded = loadRemoteDb(path, stored, fileRead->settings);
+        const std::optional<RemoteDbLoadResult> early =
+            preread ? preread->take(path, stored, fileRead->settings) : std::nullopt;
+        fileRead->loaded = early ? *early : loadRemoteDb(path, stored, fileRead->settings);
         fileRead->rows = stored.entries();
         stored.clear();
         // Loaded hosts wait for their first check.

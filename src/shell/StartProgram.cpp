@@ -3,6 +3,8 @@
 #include "core/ConnectionSettings.h"
 #include "core/RemoteDb.h"
 #include "core/RemoteDbLocation.h"
+#include "core/HostStore.h"
+#include "core/RemoteDbPreread.h"
 #include "services/ProcessSetup.h"
 #include "shell/CommandLine.h"
 #include "shell/Language.h"
@@ -166,8 +168,10 @@ MainWindow* loadMainWindow(ConnectionSettings& settings, const QString& remoteDb
     return loadMainWindow(settings, RemoteDbLocation{remoteDbPath, remoteDbPath, false});
 }
 
-MainWindow* loadMainWindow(ConnectionSettings& settings, const RemoteDbLocation& location) {
+MainWindow* loadMainWindow(ConnectionSettings& settings, const RemoteDbLocation& location,
+                           std::shared_ptr<RemoteDbPreread> preread) {
     auto* window = new MainWindow(settings, location);
+    window->store().usePreread(std::move(preread));
     if (!window->initMainWindow()) {
         return nullptr;
     }
@@ -201,6 +205,8 @@ int startProgram(int argc, char** argv, const std::function<void(MainWindow&)>& 
         setPrompts(nullptr);
         return 1;
     }
+    // The file is read and parsed on a thread of its own while the rest of the start runs.
+    auto preread = std::make_shared<RemoteDbPreread>(location.loadPath, settings);
     const QString dbPath = location.savePath;
     const CommandLineRequest request = readCommandLine(argc, argv);
     const std::optional<QString> connectTo =
@@ -254,7 +260,7 @@ int startProgram(int argc, char** argv, const std::function<void(MainWindow&)>& 
         return SingleInstance::ConnectAnswer::NotReady;
     });
 
-    QPointer<MainWindow> window = loadMainWindow(settings, location);
+    QPointer<MainWindow> window = loadMainWindow(settings, location, std::move(preread));
     int result = 0;
     if (window) {
         end->watchStore(window->store());
