@@ -31,54 +31,79 @@ RemoteDbPreread::RemoteDbPreread(const QString& path, const ConnectionSettings& 
     : m_path(path), m_startSettings(withDefaults(settings)), m_thread([this] { run(); }) {}
 
 RemoteDbPreread::~RemoteDbPreread() {
-    wait();
+    fileClaimed();
+    m_thread.join();
+}
+
+void RemoteDbPreread::fileClaimed() {
+    const std::lock_guard lock(m_mutex);
+    m_claimed = true;
+    m_stepDone.notify_all();
 }
 
 void RemoteDbPreread::wait() {
-    if (m_thread.joinable()) {
-        m_thread.join();
-    }
+    std::unique_lock lock(m_mutex);
+    m_stepDone.wait(lock, [this] { return m_parsed; });
 }
 
 void RemoteDbPreread::run() {
+    const bool parsed = parse();
+    std::unique_lock lock(m_mutex);
+    m_parsed = true;
+    m_usable = parsed;
+    m_stepDone.notify_all();
+    m_stepDone.wait(lock, [this] { return m_claimed; });
+    if (m_usable) {
+        lock.unlock();
+        const bool held = fileStillHoldsParsedBytes();
+        lock.lock();
+        m_usable = held;
+    }
+    m_checked = true;
+    m_stepDone.notify_all();
+}
+
+bool RemoteDbPreread::parse() {
     if (foreignLinkOwner(m_path)) {
-        return;
+        return false;
     }
     const QFileInfo info(m_path);
     if (!info.isFile() || info.size() > kMaxBytes) {
-        return;
+        return false;
     }
     std::optional<QByteArray> bytes = readWholeFile(m_path);
     if (!bytes) {
-        return;
+        return false;
     }
     m_settings = m_startSettings;
     m_loaded = loadRemoteDbFromBytes(*bytes, m_hosts, m_settings);
     if (m_loaded.status != RemoteDbLoadResult::Status::Loaded) {
         m_hosts.clear();
-        return;
+        return false;
     }
     m_bytes = std::move(*bytes);
-    m_parsed = true;
+    return true;
+}
+
+// Read again once the program owns the file: a copy that ended meanwhile may have saved over it.
+bool RemoteDbPreread::fileStillHoldsParsedBytes() const {
+    if (foreignLinkOwner(m_path)) {
+        return false;
+    }
+    const std::optional<QByteArray> now = readWholeFile(m_path);
+    return now && *now == m_bytes;
 }
 
 std::optional<RemoteDbLoadResult> RemoteDbPreread::take(const QString& path, HostList& hosts,
                                                         ConnectionSettings& settings) {
-    wait();
-    if (!m_parsed || path != m_path || !sameSettings(settings, m_startSettings)) {
+    fileClaimed();
+    std::unique_lock lock(m_mutex);
+    m_stepDone.wait(lock, [this] { return m_checked; });
+    if (!m_usable || m_taken || path != m_path || !sameSettings(settings, m_startSettings)) {
         return std::nullopt;
     }
-    m_parsed = false;
-    // Read again now that the program owns the file: a copy that ended meanwhile may have saved over it.
-    if (foreignLinkOwner(path)) {
-        return std::nullopt;
-    }
-    const std::optional<QByteArray> now = readWholeFile(path);
-    const QByteArray parsedBytes = std::exchange(m_bytes, QByteArray());
-    if (!now || *now != parsedBytes) {
-        m_hosts.clear();
-        return std::nullopt;
-    }
+    m_taken = true;
+    m_bytes = QByteArray();
     hosts = std::move(m_hosts);
     settings = m_settings;
     return m_loaded;

@@ -7,6 +7,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <condition_variable>
+#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -30,25 +32,37 @@ public:
     RemoteDbPreread(const RemoteDbPreread&) = delete;
     RemoteDbPreread& operator=(const RemoteDbPreread&) = delete;
 
-    // Waits until the file is read and parsed (take waits too).
+    // The program owns the file from now on: the thread checks at once, while the window is still being built, that
+    // the file holds the bytes it parsed. (take checks if this was never called.)
+    void fileClaimed();
+    // Waits until the file is read and parsed.
     void wait();
-    // Waits for the thread. Then, if the file at `path` still holds the bytes parsed, and the load starts from the
-    // same settings: moves the parsed hosts into `hosts` and the read settings into `settings`, and returns what the
-    // load would have said. Otherwise nothing is touched and the caller loads the file itself. Only one call takes
-    // the result.
+    // Waits for the check. Then, if the file at `path` still held the bytes parsed and the load starts from the same
+    // settings: moves the parsed hosts into `hosts` and the read settings into `settings`, and returns what the load
+    // would have said. Otherwise nothing is touched and the caller loads the file itself. Only one call takes the
+    // result.
     std::optional<RemoteDbLoadResult> take(const QString& path, HostList& hosts, ConnectionSettings& settings);
 
 private:
     void run();
+    bool parse();
+    bool fileStillHoldsParsedBytes() const;
 
     const QString m_path;
     const ConnectionSettings m_startSettings;
-    // Written by the thread only, read after it is joined.
+    // Written by the thread before it says so under the lock; read afterwards.
     QByteArray m_bytes;
-    bool m_parsed = false;
     RemoteDbLoadResult m_loaded;
     HostList m_hosts;
     ConnectionSettings m_settings;
+    bool m_taken = false;
+
+    std::mutex m_mutex;
+    std::condition_variable m_stepDone;
+    bool m_claimed = false;   // the program owns the file, or no longer waits for this
+    bool m_parsed = false;    // the parse is over (m_usable says how it went)
+    bool m_checked = false;   // the check after the claim is over
+    bool m_usable = false;    // parsed, and after the check: the file still holds what was parsed
     std::thread m_thread;
 };
 

@@ -18,10 +18,12 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QFontDatabase>
 #include <QPointer>
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <thread>
 
 namespace hostrune {
 
@@ -185,6 +187,9 @@ int startProgram(int argc, char** argv, const std::function<void(MainWindow&)>& 
         return printRemoteDbPlace(argc, argv);
     }
     QApplication application(argc, argv);
+    // The font database is filled (the font configuration read, every font listed) on a thread of its own while the
+    // start goes on; the window's first text would otherwise wait for it. Its functions are safe from any thread.
+    const std::jthread fontsFilled([] { QFontDatabase::families(); });
     QApplication::setApplicationName(QStringLiteral("Hostrune"));
     // Hiding in the tray and closing a message box must not end the program; only the main window does.
     QApplication::setQuitOnLastWindowClosed(false);
@@ -231,6 +236,7 @@ int startProgram(int argc, char** argv, const std::function<void(MainWindow&)>& 
         setPrompts(nullptr);
         return handedOver >= 0 ? handedOver : 0;
     }
+    preread->fileClaimed();
 
     // Connected before the window is made: a start during the start-up password brings that question forward.
     QObject::connect(&instance, &SingleInstance::wakeRequested, &application, [] {
