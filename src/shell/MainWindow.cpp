@@ -544,6 +544,16 @@ bool MainWindow::loadHosts() {
         showing.stop();
         hide();
     }
+    // A sorted list would place each loaded row among all the rows before it, a piece's rows scattered all over a
+    // list of a million, each place moving every row after it: the rows come in their stored order under no sort
+    // (no column shows one, and none can be chosen meanwhile), and the list is sorted once when the last is in.
+    QHeaderView* header = m_hostList->header();
+    const bool sortAtEnd = m_shownHosts->sortColumn() >= 0;
+    if (sortAtEnd) {
+        m_shownHosts->sort(-1);
+        header->setSortIndicatorShown(false);
+        header->setSectionsClickable(false);
+    }
     RowsInPieces pieces([this](int maxRows) { return m_store->appendLoadedRows(maxRows); },
                         RowsInPieces::AtEnd::Leave);
     connect(&pieces, &RowsInPieces::finished, &loop, &QEventLoop::quit);
@@ -565,6 +575,11 @@ bool MainWindow::loadHosts() {
         return false;
     }
     m_loading = false;
+    if (sortAtEnd) {
+        m_shownHosts->sort(header->sortIndicatorSection(), header->sortIndicatorOrder());
+        header->setSortIndicatorShown(true);
+        header->setSectionsClickable(true);
+    }
     m_loadProgress->hide();
     setChangingCommandsEnabled(true);
     tellLoadOfferingBackups(*m_store, **read);
