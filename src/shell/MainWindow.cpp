@@ -8,6 +8,7 @@
 #include "hosts/MonitorTimer.h"
 #include "hosts/OnlineMonitor.h"
 #include "hosts/RowsInPieces.h"
+#include "hosts/SortAfterPieces.h"
 #include "launch/ConnectionFiles.h"
 #include "launch/Launch.h"
 #include "nettools/IpLookups.h"
@@ -544,16 +545,8 @@ bool MainWindow::loadHosts() {
         showing.stop();
         hide();
     }
-    // A sorted list would place each loaded row among all the rows before it, a piece's rows scattered all over a
-    // list of a million, each place moving every row after it: the rows come in their stored order under no sort
-    // (no column shows one, and none can be chosen meanwhile), and the list is sorted once when the last is in.
-    QHeaderView* header = m_hostList->header();
-    const bool sortAtEnd = m_shownHosts->sortColumn() >= 0;
-    if (sortAtEnd) {
-        m_shownHosts->sort(-1);
-        header->setSortIndicatorShown(false);
-        header->setSectionsClickable(false);
-    }
+    // A list sorted by a column is sorted once, when the last row is in.
+    SortAfterPieces order(m_hostList, (*read)->hostCount);
     RowsInPieces pieces([this](int maxRows) { return m_store->appendLoadedRows(maxRows); },
                         RowsInPieces::AtEnd::Leave);
     connect(&pieces, &RowsInPieces::finished, &loop, &QEventLoop::quit);
@@ -575,11 +568,7 @@ bool MainWindow::loadHosts() {
         return false;
     }
     m_loading = false;
-    if (sortAtEnd) {
-        m_shownHosts->sort(header->sortIndicatorSection(), header->sortIndicatorOrder());
-        header->setSortIndicatorShown(true);
-        header->setSectionsClickable(true);
-    }
+    order.finish();
     m_loadProgress->hide();
     setChangingCommandsEnabled(true);
     tellLoadOfferingBackups(*m_store, **read);
