@@ -8,7 +8,9 @@
 #include "core/HostStore.h"
 #include "hosts/HostListModel.h"
 #include "hosts/OnlineMonitor.h"
+#include "services/Paths.h"
 #include "shell/MainWindow.h"
+#include "shell/WindowMemory.h"
 #include "ui/scripted/ScriptedPrompts.h"
 
 #include <QAction>
@@ -175,8 +177,24 @@ int main(int argc, char** argv) {
     settle(300);
 
     // The same start with an empty list first: making and showing the window is a gap of its own, whatever the list.
-    for (const QString& path : {dir.filePath(QStringLiteral("empty/Remote.db")), dbPath}) {
+    // Last, the start of a list sorted by a column remembered from the run before: it is sorted as its last row is in.
+    const struct {
+        const char* what;
+        QString path;
+        int sortColumn;
+    } starts[] = {
+        {"start-up, empty list", dir.filePath(QStringLiteral("empty/Remote.db")), -1},
+        {"start-up (read, parse, insert)", dbPath, -1},
+        {"start-up sorted by address", dbPath, hostrune::HostListModel::AddressColumn},
+    };
+    for (const auto& start : starts) {
+        const QString& path = start.path;
         const bool empty = path != dbPath;
+        hostrune::WindowMemory memory =
+            readWindowMemory(hostrune::settingsFilePath(), hostrune::HostListModel::PasswordColumn);
+        memory.sortColumn = start.sortColumn;
+        memory.sortOrder = Qt::AscendingOrder;
+        hostrune::writeWindowMemory(hostrune::settingsFilePath(), memory);
         hostrune::ConnectionSettings settings;
         meter.start();
         auto* window = new hostrune::MainWindow(settings, path);
@@ -188,7 +206,7 @@ int main(int argc, char** argv) {
         QObject::connect(&watch, &QTimer::timeout, [&] {
             if (shownAt < 0 && window->isVisible()) {
                 shownAt = meter.elapsed();
-                if (!empty && !picture.isEmpty()) {
+                if (!empty && start.sortColumn < 0 && !picture.isEmpty()) {
                     QTimer::singleShot(300, window, [window, picture] { window->grab().save(picture); });
                 }
             }
@@ -200,13 +218,12 @@ int main(int argc, char** argv) {
         if (shownAt < 0 && window->isVisible()) {
             shownAt = meter.elapsed();
         }
-        printGap(empty ? "start-up, empty list" : "start-up (read, parse, insert)", gap,
-                 meter.elapsed());
+        printGap(start.what, gap, meter.elapsed());
         std::printf("  %-34s window shown after %lld ms, %d rows\n", "", static_cast<long long>(shownAt),
                     window->model().rowCount());
         settle(300);
         if (!empty) {
-            printResident("after the start-up");
+            printResident(start.sortColumn < 0 ? "after the start-up" : "after the sorted start-up");
         }
         window->store().leaveUnsaved();
         delete window;

@@ -1,6 +1,7 @@
 #include "core/HostStore.h"
 
 #include "core/RemoteDb.h"
+#include "core/RemoteDbPreread.h"
 #include "services/FileIo.h"
 #include "services/Paths.h"
 #include "services/ProcessSetup.h"
@@ -123,11 +124,14 @@ void HostStore::startLoad(std::function<void(const HostStoreLoad&)> read) {
     fileRead->settings = m_settings;
     applySettingsDefaults(fileRead->settings);
     const QString path = m_location.loadPath;
-    m_worker.start([this, fileRead, path, read = std::move(read)] {
+    std::shared_ptr<RemoteDbPreread> preread = std::move(m_preread);
+    m_worker.start([this, fileRead, path, preread, read = std::move(read)] {
         if (const std::function<void()>& gate = workerGate()) {
             gate();
         }
-        fileRead->loaded = loadRemoteDb(path, fileRead->rows, fileRead->settings);
+        const std::optional<RemoteDbLoadResult> early =
+            preread ? preread->take(path, fileRead->rows, fileRead->settings) : std::nullopt;
+        fileRead->loaded = early ? *early : loadRemoteDb(path, fileRead->rows, fileRead->settings);
         markChecking(fileRead->rows);
         releaseFreedMemory();
         QMetaObject::invokeMethod(

@@ -17,6 +17,8 @@
 
 namespace hostrune {
 
+class RemoteDbPreread;
+
 // What the load of Remote.db found. Nothing here is worded: the shell tells the person.
 struct HostStoreLoad {
     enum class Result {
@@ -104,6 +106,8 @@ public:
     // write part of the file's hosts over it, so none is made (save refuses, saveAtEnd makes none). Afterwards
     // nothing counts as changed, as after load.
     void startLoad(std::function<void(const HostStoreLoad&)> read);
+    // The next startLoad takes what `preread` found if the file still holds it, instead of reading the file again.
+    void usePreread(std::shared_ptr<RemoteDbPreread> preread) { m_preread = std::move(preread); }
     // Appends up to `maxRows` of the waiting rows; true while some still wait.
     bool appendLoadedRows(int maxRows);
     bool isLoading() const { return m_loading; }
@@ -168,6 +172,7 @@ signals:
     void loadFinished();
 
 private:
+    std::shared_ptr<RemoteDbPreread> m_preread;
     struct Written {
         HostStoreSnapshot snapshot; // its rows already dropped
         HostStoreSave saved;

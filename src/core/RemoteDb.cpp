@@ -52,8 +52,14 @@ void keepPreviousCopy(const QString& path, const QByteArray& newBytes) {
     writeFileAtomic(backups.front(), *previous, FileAccess::OwnerOnly);
 }
 
-// The owner of `path` when it is a link that neither this user nor the administrator made. In a folder others
-// can write, such a link would let them point the save at any file of this user's.
+// Renames the link itself; QFile::rename would fall back to copying the file it points at.
+QString setLinkAside(const QString& path) {
+    const QString aside = timestampedAsideName(path);
+    return QDir().rename(path, aside) ? aside : QString();
+}
+
+} // namespace
+
 std::optional<uint> foreignLinkOwner(const QString& path) {
 #if defined(Q_OS_UNIX)
     struct stat st {};
@@ -66,14 +72,6 @@ std::optional<uint> foreignLinkOwner(const QString& path) {
 #endif
     return std::nullopt;
 }
-
-// Renames the link itself; QFile::rename would fall back to copying the file it points at.
-QString setLinkAside(const QString& path) {
-    const QString aside = timestampedAsideName(path);
-    return QDir().rename(path, aside) ? aside : QString();
-}
-
-} // namespace
 
 QByteArray remoteDbFileBytes(const HostList& hosts, const ConnectionSettings& settings) {
     return remoteDbFileForm(remoteDbXml(hosts, settings));

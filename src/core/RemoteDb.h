@@ -58,6 +58,10 @@ bool isRemoteDbNotAFile(const QString& path);
 // A link of someone else's planted since the load is set aside first, so the save never writes through it.
 RemoteDbSaveResult saveRemoteDb(const QString& path, const HostList& model, const ConnectionSettings& settings);
 
+// The owner of `path` when it is a link that neither this user nor the administrator made. In a folder others can
+// write, such a link would let them point the save at any file of this user's; it is never read or written through.
+std::optional<uint> foreignLinkOwner(const QString& path);
+
 // The backups a save keeps of `path`, newest first: "<path>.bak", ".bak2", ".bak3".
 QStringList remoteDbBackupPaths(const QString& path);
 

@@ -6,6 +6,7 @@
 #include "hosts/HostListModel.h"
 #include "hosts/MonitorTimer.h"
 #include "hosts/RowsInPieces.h"
+#include "hosts/SortAfterPieces.h"
 #include "services/Paths.h"
 #include "ui/Prompts.h"
 
@@ -305,7 +306,9 @@ std::optional<ImportReport> importHosts(const HostListContext& context) {
         std::sort(report->skippedLines.begin(), report->skippedLines.end());
         if (context.model != nullptr) {
             report->sameAsExisting = outcome.sameAsExisting;
+            SortAfterPieces order(context.list, outcome.result.entries.size());
             appendImported(context.model, outcome.result.entries);
+            order.finish();
         }
         if (!outcome.result.skippedLines.isEmpty() || !outcome.result.tooLongLines.isEmpty()) {
             problem = skippedLinesText(shownPath, outcome.result);

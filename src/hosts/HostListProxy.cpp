@@ -99,6 +99,40 @@ int compareAddresses(const QString& left, const QString& right) {
 HostListProxy::HostListProxy(QObject* parent) : QSortFilterProxyModel(parent) {
     setSortLocaleAware(true);
     setDynamicSortFilter(true);
+    // Connected before anything else hears of the change, so no one gets an index made from what was there before.
+    const auto forget = [this] { forgetTopLevel(); };
+    connect(this, &QAbstractItemModel::rowsAboutToBeInserted, this, forget);
+    connect(this, &QAbstractItemModel::rowsInserted, this, forget);
+    connect(this, &QAbstractItemModel::rowsAboutToBeRemoved, this, forget);
+    connect(this, &QAbstractItemModel::rowsRemoved, this, forget);
+    connect(this, &QAbstractItemModel::rowsAboutToBeMoved, this, forget);
+    connect(this, &QAbstractItemModel::rowsMoved, this, forget);
+    connect(this, &QAbstractItemModel::columnsAboutToBeInserted, this, forget);
+    connect(this, &QAbstractItemModel::columnsInserted, this, forget);
+    connect(this, &QAbstractItemModel::columnsAboutToBeRemoved, this, forget);
+    connect(this, &QAbstractItemModel::columnsRemoved, this, forget);
+    connect(this, &QAbstractItemModel::columnsAboutToBeMoved, this, forget);
+    connect(this, &QAbstractItemModel::columnsMoved, this, forget);
+    connect(this, &QAbstractItemModel::modelAboutToBeReset, this, forget);
+    connect(this, &QAbstractItemModel::modelReset, this, forget);
+    connect(this, &QAbstractItemModel::layoutAboutToBeChanged, this, forget);
+    connect(this, &QAbstractItemModel::layoutChanged, this, forget);
+}
+
+QModelIndex HostListProxy::index(int row, int column, const QModelIndex& parent) const {
+    if (!parent.isValid() && m_topLevelRows >= 0) {
+        if (row < 0 || column < 0 || row >= m_topLevelRows || column >= m_topLevelColumns) {
+            return {};
+        }
+        return createIndex(row, column, m_topLevel);
+    }
+    const QModelIndex found = QSortFilterProxyModel::index(row, column, parent);
+    if (!parent.isValid() && found.isValid()) {
+        m_topLevel = found.internalPointer();
+        m_topLevelRows = QSortFilterProxyModel::rowCount();
+        m_topLevelColumns = QSortFilterProxyModel::columnCount();
+    }
+    return found;
 }
 
 void HostListProxy::dropSortKeys() {
@@ -134,6 +168,7 @@ void HostListProxy::setSourceModel(QAbstractItemModel* model) {
     }
     m_sourceConnections.clear();
     dropSortKeys();
+    forgetTopLevel();
     if (model != nullptr) {
         // Connected before the proxy's own handling, so a sort that follows a change never sees a stale key.
         const auto drop = [this] { dropSortKeys(); };
@@ -159,6 +194,7 @@ void HostListProxy::setSourceModel(QAbstractItemModel* model) {
         };
     }
     QSortFilterProxyModel::setSourceModel(model);
+    forgetTopLevel();
     if (model != nullptr) {
         // Rows come and go one by one (adding, deleting) or all at once (loading, import), shown or not; connected
         // after the proxy's own handling, so the counts are those after the change.

@@ -33,6 +33,9 @@ public:
     explicit HostListProxy(QObject* parent = nullptr);
 
     void setSourceModel(QAbstractItemModel* model) override;
+    // The tree view asks for the index of every row each time it lays its rows out (after every piece of a load):
+    // rows of the top level are answered without looking up their parent's mapping, which was most of that cost.
+    QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
     // Every row's flags are the same: answered without finding the row in the model (the tree view asks for each
     // row whenever rows come).
@@ -56,6 +59,13 @@ protected:
     bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
 
 private:
+    // What every index of a top-level row carries: the base's record of the top level, and its size. Forgotten at
+    // every change of rows, columns or layout, and looked up again by the next index.
+    void forgetTopLevel() const { m_topLevelRows = -1; }
+    mutable void* m_topLevel = nullptr;
+    mutable int m_topLevelRows = -1;
+    mutable int m_topLevelColumns = 0;
+
     // The sort keys of each model row, made for a column when a sort needs them, kept up to date as cells change and
     // dropped when rows come or go: a sort of 10,000 rows compares some 130,000 pairs, and every keystroke in the
     // filter sorts the rows it shows.

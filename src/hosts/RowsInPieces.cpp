@@ -24,7 +24,15 @@ RowsInPieces::RowsInPieces(std::function<bool(int maxRows)> append, AtEnd atEnd,
     g_runs.append(this);
     m_next.setSingleShot(true);
     m_next.setInterval(0);
-    connect(&m_next, &QTimer::timeout, this, &RowsInPieces::appendPiece);
+    connect(&m_next, &QTimer::timeout, this, [this] {
+        // The views' turn after a piece has passed: the next piece comes on a turn of its own.
+        if (!m_viewsHadTheirTurn) {
+            m_viewsHadTheirTurn = true;
+            m_next.start();
+            return;
+        }
+        appendPiece();
+    });
 }
 
 RowsInPieces::~RowsInPieces() {
@@ -67,6 +75,9 @@ void RowsInPieces::appendPiece() {
     const qint64 fits = qMax(qint64(m_pieceRows) * kPieceMs / took, m_appended / 3);
     m_pieceRows = int(qBound<qint64>(g_firstPieceRows < 5000 ? g_firstPieceRows : 500, fits,
                                      qMin<qint64>(kLargestPiece, qint64(m_pieceRows) * 4)));
+    // The views lay their rows out on the next turn of the event loop (their timers were started during the piece):
+    // the next piece waits for the turn after that, so a piece never runs on the same turn as a layout of all rows.
+    m_viewsHadTheirTurn = false;
     m_next.start();
 }
 

@@ -9,7 +9,8 @@ namespace hostrune {
 
 // Appends many rows to the host list a piece at a time, the event loop turning between pieces, so that a list of a
 // million hosts arrives without holding the window: each piece is sized from the time the ones before took. A view
-// over the model lays its rows out again after each piece, so the pieces grow no larger than that allows.
+// over the model lays its rows out again after each piece, on a turn of the event loop of its own: the next piece
+// waits for the turn after it.
 class RowsInPieces : public QObject {
     Q_OBJECT
 public:
@@ -45,6 +46,7 @@ private:
     int m_pieceRows = 0;
     qint64 m_appended = 0;
     bool m_running = false;
+    bool m_viewsHadTheirTurn = false;
 };
 
 } // namespace hostrune

@@ -5,6 +5,9 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <cstring>
+#include <optional>
+
 namespace hostrune {
 
 namespace {
@@ -25,9 +28,22 @@ unsigned systemCodePage() {
 // Stateless: a cut-off sequence at the end is an error instead of being held back for a next call.
 QString decodeRun(QByteArrayView run, const char* qtName, unsigned codePage, bool& bad) {
     if (qtHasChineseCodecs()) {
-        QStringDecoder decoder(qtName, QStringConverter::Flag::Stateless);
-        QString text = decoder.decode(run); // the conversion runs only when the result is taken
-        bad = !decoder.isValid() || decoder.hasError();
+        // Opening a converter costs more than converting a host's texts: each thread keeps one per name. A stateless
+        // one holds nothing back between calls, but it remembers an error, so it is made anew after one. It is made
+        // in place and never moved: Qt's converter keeps its own address for reporting errors.
+        struct Kept {
+            const char* name = nullptr;
+            std::optional<QStringDecoder> decoder;
+        };
+        thread_local Kept kept[2];
+        Kept& slot = kept[std::strcmp(qtName, "GB18030") == 0 ? 0 : 1];
+        if (slot.name == nullptr || std::strcmp(slot.name, qtName) != 0 || slot.decoder->hasError()) {
+            slot.name = qtName;
+            slot.decoder.reset();
+            slot.decoder.emplace(qtName, QStringConverter::Flag::Stateless);
+        }
+        QString text = slot.decoder->decode(run); // the conversion runs only when the result is taken
+        bad = !slot.decoder->isValid() || slot.decoder->hasError();
         return text;
     }
     std::u16string text;

@@ -8,6 +8,7 @@
 #include "hosts/MonitorTimer.h"
 #include "hosts/OnlineMonitor.h"
 #include "hosts/RowsInPieces.h"
+#include "hosts/SortAfterPieces.h"
 #include "launch/ConnectionFiles.h"
 #include "launch/Launch.h"
 #include "nettools/IpLookups.h"
@@ -544,6 +545,8 @@ bool MainWindow::loadHosts() {
         showing.stop();
         hide();
     }
+    // A list sorted by a column is sorted once, when the last row is in.
+    SortAfterPieces order(m_hostList, (*read)->hostCount);
     RowsInPieces pieces([this](int maxRows) { return m_store->appendLoadedRows(maxRows); },
                         RowsInPieces::AtEnd::Leave);
     connect(&pieces, &RowsInPieces::finished, &loop, &QEventLoop::quit);
@@ -565,6 +568,7 @@ bool MainWindow::loadHosts() {
         return false;
     }
     m_loading = false;
+    order.finish();
     m_loadProgress->hide();
     setChangingCommandsEnabled(true);
     tellLoadOfferingBackups(*m_store, **read);

@@ -3,6 +3,8 @@
 #include "core/ConnectionSettings.h"
 #include "core/RemoteDb.h"
 #include "core/RemoteDbLocation.h"
+#include "core/HostStore.h"
+#include "core/RemoteDbPreread.h"
 #include "services/ProcessSetup.h"
 #include "shell/CommandLine.h"
 #include "shell/Language.h"
@@ -16,10 +18,12 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QFontDatabase>
 #include <QPointer>
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <thread>
 
 namespace hostrune {
 
@@ -166,8 +170,10 @@ MainWindow* loadMainWindow(ConnectionSettings& settings, const QString& remoteDb
     return loadMainWindow(settings, RemoteDbLocation{remoteDbPath, remoteDbPath, false});
 }
 
-MainWindow* loadMainWindow(ConnectionSettings& settings, const RemoteDbLocation& location) {
+MainWindow* loadMainWindow(ConnectionSettings& settings, const RemoteDbLocation& location,
+                           std::shared_ptr<RemoteDbPreread> preread) {
     auto* window = new MainWindow(settings, location);
+    window->store().usePreread(std::move(preread));
     if (!window->initMainWindow()) {
         return nullptr;
     }
@@ -181,6 +187,9 @@ int startProgram(int argc, char** argv, const std::function<void(MainWindow&)>& 
         return printRemoteDbPlace(argc, argv);
     }
     QApplication application(argc, argv);
+    // The font database is filled (the font configuration read, every font listed) on a thread of its own while the
+    // start goes on; the window's first text would otherwise wait for it. Its functions are safe from any thread.
+    const std::jthread fontsFilled([] { QFontDatabase::families(); });
     QApplication::setApplicationName(QStringLiteral("Hostrune"));
     // Hiding in the tray and closing a message box must not end the program; only the main window does.
     QApplication::setQuitOnLastWindowClosed(false);
@@ -201,6 +210,8 @@ int startProgram(int argc, char** argv, const std::function<void(MainWindow&)>& 
         setPrompts(nullptr);
         return 1;
     }
+    // The file is read and parsed on a thread of its own while the rest of the start runs.
+    auto preread = std::make_shared<RemoteDbPreread>(location.loadPath, settings);
     const QString dbPath = location.savePath;
     const CommandLineRequest request = readCommandLine(argc, argv);
     const std::optional<QString> connectTo =
@@ -225,6 +236,7 @@ int startProgram(int argc, char** argv, const std::function<void(MainWindow&)>& 
         setPrompts(nullptr);
         return handedOver >= 0 ? handedOver : 0;
     }
+    preread->fileClaimed();
 
     // Connected before the window is made: a start during the start-up password brings that question forward.
     QObject::connect(&instance, &SingleInstance::wakeRequested, &application, [] {
@@ -254,7 +266,7 @@ int startProgram(int argc, char** argv, const std::function<void(MainWindow&)>& 
         return SingleInstance::ConnectAnswer::NotReady;
     });
 
-    QPointer<MainWindow> window = loadMainWindow(settings, location);
+    QPointer<MainWindow> window = loadMainWindow(settings, location, std::move(preread));
     int result = 0;
     if (window) {
         end->watchStore(window->store());

@@ -2,12 +2,14 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
 
 namespace hostrune {
 
 struct ConnectionSettings;
 class MainWindow;
 class Prompts;
+class RemoteDbPreread;
 struct RemoteDbLocation;
 class SingleInstance;
 
@@ -32,7 +34,9 @@ bool claimRemoteDb(SingleInstance& instance, const QString& remoteDbPath,
 
 // Creates the main window over `settings` and runs its creation handler. Null when the start-up password was
 // wrong: the window is then already on its way out, after writing Remote.db back.
+// `preread`, when given, is the early read of the file that the window's load takes if the file still holds it.
 MainWindow* loadMainWindow(ConnectionSettings& settings, const QString& remoteDbPath);
-MainWindow* loadMainWindow(ConnectionSettings& settings, const RemoteDbLocation& location);
+MainWindow* loadMainWindow(ConnectionSettings& settings, const RemoteDbLocation& location,
+                           std::shared_ptr<RemoteDbPreread> preread = {});
 
 } // namespace hostrune

@@ -2,6 +2,7 @@
 #include "common/WorkerLatch.h"
 #include "common/OrdinaryUser.h"
 #include "core/RemoteDb.h"
+#include "core/RemoteDbPreread.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimer>
+
+#include <functional>
 
 #include <sys/stat.h>
 
@@ -525,4 +528,82 @@ TEST_F(HostStoreTest, ADamagedFileIsSetAsideAndItsBackupCanBeLoaded) {
     EXPECT_EQ(unreadable.result, Loaded::SetAside);
     EXPECT_FALSE(unreadable.damaged);
     EXPECT_TRUE(unreadable.backups.isEmpty());
+}
+
+// The early read at start-up is taken only while the file still holds the bytes it parsed: a copy that ended between
+// the early read and this copy's claim may have saved over the file, and its hosts must not be lost.
+TEST_F(HostStoreTest, AnEarlyReadIsTakenOnlyWhileTheFileStillHoldsIt) {
+    const QList<HostEntry> two = threeHosts().mid(0, 2);
+    struct Case {
+        const char* name;
+        std::function<void()> changeAfterRead;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"unchanged", [] {}, true},
+        {"saved over", [&] { writeDb(m_path, two); }, false},
+        {"saved over, other settings", [&] { writeDb(m_path, threeHosts(), QStringLiteral("p")); }, false},
+        {"removed", [&] { QFile::remove(m_path); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeDb(m_path, threeHosts());
+        RemoteDbPreread early(m_path, ConnectionSettings{});
+        early.wait();
+        c.changeAfterRead();
+        HostList hosts;
+        ConnectionSettings settings;
+        applySettingsDefaults(settings);
+        const std::optional<RemoteDbLoadResult> took = early.take(m_path, hosts, settings);
+        ASSERT_EQ(took.has_value(), c.taken);
+        if (took) {
+            EXPECT_EQ(took->status, RemoteDbLoadResult::Status::Loaded);
+            ASSERT_EQ(hosts.size(), 3);
+            EXPECT_EQ(hosts.at(1).userName, threeHosts()[1].userName);
+            EXPECT_FALSE(early.take(m_path, hosts, settings)) << "taken twice";
+        } else {
+            EXPECT_TRUE(hosts.isEmpty());
+        }
+    }
+
+    // Other settings to start from, or another file, are not what was parsed.
+    writeDb(m_path, threeHosts());
+    RemoteDbPreread early(m_path, ConnectionSettings{});
+    HostList hosts;
+    ConnectionSettings settings;
+    applySettingsDefaults(settings);
+    EXPECT_FALSE(early.take(m_dir.filePath(QStringLiteral("Other.db")), hosts, settings));
+    settings.screenMode = QStringLiteral("2");
+    EXPECT_FALSE(early.take(m_path, hosts, settings));
+}
+
+// The store's load takes a current early read, and reads the file itself when the early read is out of date.
+TEST_F(HostStoreTest, TheLoadReadsTheFileWhenTheEarlyReadIsOutOfDate) {
+    for (const bool savedOver : {false, true}) {
+        SCOPED_TRACE(savedOver ? "saved over" : "unchanged");
+        writeDb(m_path, threeHosts(), QStringLiteral("old"));
+        auto early = std::make_shared<RemoteDbPreread>(m_path, m_settings);
+        early->wait();
+        if (savedOver) {
+            writeDb(m_path, threeHosts().mid(2), QStringLiteral("new"));
+        }
+        ConnectionSettings settings;
+        HostStore store(settings, here());
+        store.usePreread(early);
+        std::optional<HostStoreLoad> read;
+        store.startLoad([&](const HostStoreLoad& load) { read = load; });
+        QEventLoop loop;
+        QTimer look;
+        QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+            if (read) {
+                loop.quit();
+            }
+        });
+        look.start(5);
+        loop.exec();
+        EXPECT_FALSE(store.appendLoadedRows(100));
+        ASSERT_EQ(store.hosts().size(), savedOver ? 1 : 3);
+        EXPECT_EQ(store.hosts().entry(0).address, threeHosts()[savedOver ? 2 : 0].address);
+        EXPECT_EQ(settings.startupPassword, savedOver ? QStringLiteral("new") : QStringLiteral("old"));
+    }
 }

@@ -6,13 +6,20 @@
 #include "common/WorkerLatch.h"
 
 #include "core/HostStore.h"
+#include "hosts/HostListProxy.h"
+#include "hosts/OnlineMonitor.h"
 #include "hosts/RowsInPieces.h"
+#include "services/Paths.h"
+#include "shell/WindowMemory.h"
 
 #include <QAction>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSemaphore>
 #include <QTest>
+#include <QTreeView>
 
 namespace hostrune::test {
 namespace {
@@ -125,6 +132,89 @@ TEST_F(BackgroundListTest, AnExitDuringTheLoadLeavesTheFileAsItWas) {
         EXPECT_GE(rowsAtExit, 1);
         EXPECT_LT(rowsAtExit, 3);
         EXPECT_EQ(fileBytes(m_dbPath), before);
+    }
+}
+
+// A list loaded a row at a time ends as if it had been read whole: in the order of the column remembered from the last
+// run (the list is sorted once the last row is in, and until then no column shows an order or can be chosen), and
+// with a filter typed while the rows came it shows every row the filter matches, in that order.
+TEST_F(BackgroundListTest, ALoadInPiecesEndsInTheRememberedOrderWithTheFilterTypedMeanwhile) {
+    QList<HostEntry> hosts;
+    for (const char* row : {"127.0.0.12|运维|a", "127.0.0.3|zhang|b", "127.0.1.1|Admin|c", "127.0.0.100:3390|管理员|d",
+                            "127.0.0.3:3390|admin|e", "127.0.2.7|li|f", "127.0.0.20|运维|g"}) {
+        const QStringList cells = QString::fromUtf8(row).split(u'|');
+        hosts.append(HostEntry{cells[0], cells[1], {}, cells[2]});
+    }
+    writeDb(hosts);
+    const struct {
+        int column;
+        Qt::SortOrder order;
+        const char* filter; // typed after the first piece came
+    } cases[] = {
+        {HostListModel::AddressColumn, Qt::AscendingOrder, ""},
+        {HostListModel::AddressColumn, Qt::DescendingOrder, "127.0.0."},
+        {HostListModel::UserNameColumn, Qt::AscendingOrder, "admin"},
+        {HostListModel::StatusColumn, Qt::DescendingOrder, ""},
+        {-1, Qt::AscendingOrder, "运维"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "column " << c.column << (c.order == Qt::AscendingOrder ? " up" : " down")
+                                        << ", filter " << c.filter);
+        WindowMemory remembered;
+        remembered.sortColumn = c.column;
+        remembered.sortOrder = c.order;
+        ASSERT_TRUE(writeWindowMemory(settingsFilePath(), remembered));
+        // What reading the whole list at once shows.
+        HostListModel whole;
+        whole.appendRows(hosts);
+        for (int row = 0; row < whole.rowCount(); ++row) {
+            whole.setStatus(row, HostStatus::Checking);
+        }
+        HostListProxy wholeShown;
+        wholeShown.setSourceModel(&whole);
+        wholeShown.setFilterText(QString::fromUtf8(c.filter));
+        wholeShown.sort(c.column, c.order);
+        QStringList expected;
+        for (int row = 0; row < wholeShown.rowCount(); ++row) {
+            expected << wholeShown.index(row, HostListModel::AddressColumn).data().toString();
+        }
+
+        OneRowPieces pieces;
+        m_settings = ConnectionSettings{};
+        m_window = new MainWindow(m_settings, m_dbPath);
+        m_window->monitor()->shutDown();
+        QHeaderView* header = m_window->hostList()->header();
+        bool typed = false;
+        QObject::connect(&m_window->store(), &HostStore::rowsLoaded, m_window, [&] {
+            if (!typed) {
+                typed = true;
+                QTimer::singleShot(0, m_window, [&] {
+                    EXPECT_TRUE(m_window->store().isLoading());
+                    EXPECT_FALSE(header->isSortIndicatorShown() && c.column >= 0);
+                    EXPECT_FALSE(header->sectionsClickable() && c.column >= 0);
+                    m_window->findChild<QLineEdit*>(QStringLiteral("筛选_编辑框"))->setText(QString::fromUtf8(c.filter));
+                });
+            }
+        });
+        ASSERT_TRUE(m_window->initMainWindow());
+        EXPECT_TRUE(typed);
+        QStringList shown;
+        const HostListProxy& proxy = m_window->shownHosts();
+        for (int row = 0; row < proxy.rowCount(); ++row) {
+            shown << proxy.index(row, HostListModel::AddressColumn).data().toString();
+        }
+        EXPECT_EQ(shown, expected);
+        EXPECT_EQ(header->sortIndicatorSection(), c.column);
+        EXPECT_EQ(header->sortIndicatorOrder(), c.order);
+        EXPECT_TRUE(header->isSortIndicatorShown());
+        EXPECT_TRUE(header->sectionsClickable());
+        // A click on a header sorts by it again.
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(HostListModel::UserNameColumn) + 5, header->height() / 2));
+        EXPECT_EQ(proxy.sortColumn(), HostListModel::UserNameColumn);
+        m_window->store().leaveUnsaved();
+        delete m_window.data();
+        runDeferredDeletes();
     }
 }
 

@@ -1,6 +1,7 @@
 #include "HostsFixture.h"
 
 #include "hosts/HostImport.h"
+#include "hosts/HostListProxy.h"
 #include "hosts/MonitorTimer.h"
 #include "services/Gb18030.h"
 #include "services/Paths.h"
@@ -8,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QProgressDialog>
 #include <QStringEncoder>
 #include <QTemporaryDir>
@@ -220,6 +222,39 @@ TEST_F(ImportHosts, AppendsAfterExistingRowsAndRearms) {
     EXPECT_EQ(readHostEntry(m_model, 2).status, HostStatus::Checking);
     EXPECT_EQ(m_timer->interval(), kMonitorRearmPeriod);
     EXPECT_TRUE(m_timer->isActive());
+}
+
+// An import into a list sorted by a column ends in the order sorting the whole list gives, whether its rows were
+// placed one by one (a few) or the list was sorted once after them (many), and the header can be chosen again.
+TEST_F(ImportHosts, ASortedListEndsSortedAfterAnImportOfFewOrManyRows) {
+    for (const int lines : {3, 1500}) {
+        SCOPED_TRACE(lines);
+        m_model.deleteAll();
+        addRows({{"127.0.9.9", "m-old", HostStatus::Online, "pw"}, {"127.0.0.5", "b-old", HostStatus::Offline, "pw"}});
+        HostListProxy shown;
+        shown.setSourceModel(&m_model);
+        m_list->setModel(&shown);
+        m_list->setSortingEnabled(true);
+        m_list->sortByColumn(HostListModel::UserNameColumn, Qt::DescendingOrder);
+        QByteArray file;
+        for (int line = 0; line < lines; ++line) {
+            file += QStringLiteral("127.0.%1.%2/u%3/p\r\n").arg(line / 200).arg(line % 200 + 1).arg(line * 7919 % lines).toUtf8();
+        }
+        m_prompts.queueOpenFileAnswer(writeFile(file));
+        importHosts(context());
+
+        ASSERT_EQ(m_model.rowCount(), lines + 2);
+        HostListProxy whole;
+        whole.setSourceModel(&m_model);
+        whole.sort(HostListModel::UserNameColumn, Qt::DescendingOrder);
+        for (int row = 0; row < m_model.rowCount(); ++row) {
+            ASSERT_EQ(shown.mapToSource(shown.index(row, 0)).row(), whole.mapToSource(whole.index(row, 0)).row()) << row;
+        }
+        EXPECT_TRUE(m_list->header()->isSortIndicatorShown());
+        EXPECT_TRUE(m_list->header()->sectionsClickable());
+        EXPECT_EQ(shown.sortColumn(), HostListModel::UserNameColumn);
+        m_list->setModel(&m_model);
+    }
 }
 
 TEST_F(ImportHosts, CancelChangesNothingAndNothingImportedStillRearms) {

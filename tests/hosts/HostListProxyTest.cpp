@@ -2,7 +2,9 @@
 #include "hosts/HostCommands.h"
 
 #include "core/HostEntry.h"
+#include "hosts/HostListModel.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace hostrune {
@@ -45,6 +47,72 @@ TEST(CompareAddresses, DottedIpv4ByNumberThenPortThenNamesAsText) {
         EXPECT_EQ(sign(compareAddresses(left, right)), c.order) << c.left << " vs " << c.right;
         EXPECT_EQ(sign(compareAddresses(right, left)), -c.order) << c.right << " vs " << c.left;
     }
+}
+
+// The proxy answers the index of a top-level row without its base's look-up: after every kind of change, each index
+// it gives is the one its base gives, also when something asked for an index just before the change (as a view does
+// while it gets ready for it), and rows or columns out of range give none.
+TEST(HostListProxy, IndexesStayThoseOfItsBaseThroughEveryChange) {
+    HostListModel model;
+    HostListProxy proxy;
+    proxy.setSourceModel(&model);
+    const auto askFirst = [&proxy] { (void)proxy.index(0, 0); };
+    for (const auto signal : {&QAbstractItemModel::rowsAboutToBeInserted, &QAbstractItemModel::rowsAboutToBeRemoved}) {
+        QObject::connect(&proxy, signal, askFirst);
+    }
+    QObject::connect(&proxy, &QAbstractItemModel::layoutAboutToBeChanged, askFirst);
+    QObject::connect(&proxy, &QAbstractItemModel::modelAboutToBeReset, askFirst);
+    HostListModel other;
+    other.appendRows({HostEntry{QStringLiteral("127.0.9.1"), {}, {}, {}}});
+
+    const struct {
+        const char* change;
+        std::function<void()> make;
+    } changes[] = {
+        {"first rows",
+         [&] {
+             model.appendRows({HostEntry{QStringLiteral("127.0.0.5"), QStringLiteral("e"), {}, {}},
+                               HostEntry{QStringLiteral("127.0.0.3"), QStringLiteral("c"), {}, {}}});
+         }},
+        {"more at the end",
+         [&] {
+             model.appendRows({HostEntry{QStringLiteral("127.0.0.9"), QStringLiteral("a"), {}, {}}});
+         }},
+        {"sorted by address", [&] { proxy.sort(HostListModel::AddressColumn); }},
+        {"a row added among the sorted",
+         [&] {
+             model.appendRows({HostEntry{QStringLiteral("127.0.0.4"), {}, {}, {}}});
+         }},
+        {"a sorted cell changed",
+         [&] { model.writeCell(0, HostListModel::AddressColumn, QStringLiteral("127.0.0.1")); }},
+        {"filtered", [&] { proxy.setFilterText(QStringLiteral("127.0.0.")); }},
+        {"filtered to fewer", [&] { proxy.setFilterText(QStringLiteral(".9")); }},
+        {"filter taken back", [&] { proxy.setFilterText({}); }},
+        {"sorted by user, descending", [&] { proxy.sort(HostListModel::UserNameColumn, Qt::DescendingOrder); }},
+        {"a row deleted", [&] { model.deleteRow(1); }},
+        {"unsorted", [&] { proxy.sort(-1); }},
+        {"another model", [&] { proxy.setSourceModel(&other); }},
+        {"the first model again", [&] { proxy.setSourceModel(&model); }},
+        {"every row deleted", [&] { model.deleteAll(); }},
+        {"rows again",
+         [&] {
+             model.appendRows({HostEntry{QStringLiteral("127.0.0.7"), {}, {}, {}}});
+         }},
+    };
+    for (const auto& change : changes) {
+        SCOPED_TRACE(change.change);
+        (void)proxy.index(0, 0);
+        change.make();
+        const int rows = proxy.QSortFilterProxyModel::rowCount();
+        for (int row = -1; row <= rows; ++row) {
+            for (int column = -1; column <= HostListModel::ColumnCount; ++column) {
+                EXPECT_EQ(proxy.index(row, column), proxy.QSortFilterProxyModel::index(row, column))
+                    << row << ", " << column;
+            }
+        }
+    }
+    EXPECT_EQ(proxy.rowCount(), 1);
+    EXPECT_EQ(proxy.index(0, HostListModel::AddressColumn).data().toString(), QStringLiteral("127.0.0.7"));
 }
 
 TEST(DeleteQuestion, NamesTheHostByAddressAndUser) {

@@ -1,0 +1,45 @@
+#include "hosts/SortAfterPieces.h"
+
+#include <QHeaderView>
+#include <QSortFilterProxyModel>
+#include <QTreeView>
+
+namespace hostrune {
+
+namespace {
+
+// Placing a row in a sorted list of n rows moves about n entries of its maps; sorting n rows compares about
+// n log n pairs, each dozens of times dearer than moving an entry: from about this many rows sorting once is the
+// cheaper.
+constexpr qsizetype kManyRows = 1000;
+
+} // namespace
+
+SortAfterPieces::SortAfterPieces(QAbstractItemView* view, qsizetype rowsToCome)
+    : m_view(qobject_cast<QTreeView*>(view)) {
+    if (!m_view || !m_view->isSortingEnabled()) {
+        return;
+    }
+    auto* proxy = qobject_cast<QSortFilterProxyModel*>(m_view->model());
+    if (proxy == nullptr || proxy->sortColumn() < 0 || proxy->sourceModel() == nullptr ||
+        (rowsToCome < kManyRows && proxy->sourceModel()->rowCount() > 0)) {
+        return;
+    }
+    m_proxy = proxy;
+    m_proxy->sort(-1);
+    m_view->header()->setSortIndicatorShown(false);
+    m_view->header()->setSectionsClickable(false);
+}
+
+void SortAfterPieces::finish() {
+    if (!m_proxy || !m_view) {
+        return;
+    }
+    QHeaderView* header = m_view->header();
+    m_proxy->sort(header->sortIndicatorSection(), header->sortIndicatorOrder());
+    header->setSortIndicatorShown(true);
+    header->setSectionsClickable(true);
+    m_proxy = nullptr;
+}
+
+} // namespace hostrune
