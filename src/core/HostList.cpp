@@ -114,10 +114,14 @@ void HostList::appendRow(const HostEntry& entry, HostStatus status, qsizetype co
     block.entries.append(entry);
     block.statuses.append(status);
     block.ids.append(m_nextId++);
-    if (m_size % kChunkRows == 0) {
+    ++m_size;
+    indexAppended();
+}
+
+void HostList::indexAppended() {
+    while (m_chunkBlocks.size() * kChunkRows < m_size) {
         m_chunkBlocks.append(int(m_blocks.size()) - 1);
     }
-    ++m_size;
 }
 
 int HostList::append(const HostEntry& entry) {
@@ -132,23 +136,55 @@ void HostList::append(const QList<HostEntry>& entries) {
     }
 }
 
-void HostList::append(const HostList& other, int first, int count) {
-    Q_ASSERT(&other != this);
-    first = qMax(0, first);
-    count = qMin(count, other.size() - first);
-    if (count <= 0) {
-        return;
-    }
-    int block = other.blockOf(first);
-    qsizetype index = first - other.m_firstRows.at(block);
-    for (int done = 0; done < count; ++done) {
-        const Block& from = other.m_blocks.at(block);
-        appendRow(from.entries.at(index), from.statuses.at(index), count - done);
-        if (++index == from.entries.size()) {
-            ++block;
-            index = 0;
+void HostList::appendTaken(HostList& from, int count) {
+    Q_ASSERT(&from != this);
+    count = qBound(0, count, from.size());
+    int moved = 0;
+    int emptied = 0; // blocks at the front of `from` that are all taken
+    while (moved < count) {
+        Block& front = from.m_blocks[emptied];
+        const int rows = int(front.entries.size());
+        // A whole block moves as it is, unless it would follow a last block that is still too small.
+        if (rows <= count - moved && (m_blocks.isEmpty() || m_blocks.constLast().entries.size() >= kFewestRows)) {
+            Block block = std::move(front);
+            for (quint64& id : block.ids) {
+                id = m_nextId++;
+            }
+            m_firstRows.append(m_size);
+            m_blocks.append(std::move(block));
+            m_size += rows;
+            indexAppended();
+            ++emptied;
+            moved += rows;
+            continue;
+        }
+        const int part = qMin(rows, count - moved);
+        for (int i = 0; i < part; ++i) {
+            appendRow(front.entries.at(i), front.statuses.at(i), count - moved - i);
+        }
+        moved += part;
+        if (part == rows) {
+            ++emptied;
+        } else {
+            front.entries.remove(0, part);
+            front.statuses.remove(0, part);
+            front.ids.remove(0, part);
         }
     }
+    from.m_blocks.remove(0, emptied);
+    from.m_firstRows.remove(0, emptied);
+    for (int& first : from.m_firstRows) {
+        first -= moved;
+    }
+    // A block taken in part starts the list now.
+    if (!from.m_firstRows.isEmpty()) {
+        from.m_firstRows[0] = 0;
+    }
+    from.m_size -= moved;
+    if (!from.m_blocks.isEmpty() && from.m_blocks.constFirst().entries.size() < kFewestRows) {
+        from.rebalance(0);
+    }
+    from.indexChunks(0);
 }
 
 void HostList::reserve(qsizetype size) {
@@ -287,13 +323,6 @@ void releaseOffThread(QList<HostEntry>&& rows) {
         return;
     }
     QThreadPool::globalInstance()->start([rows = std::move(rows)]() mutable { rows = QList<HostEntry>(); });
-}
-
-void releaseOffThread(HostList&& rows) {
-    if (rows.size() < 10000) {
-        return;
-    }
-    QThreadPool::globalInstance()->start([rows = std::move(rows)]() mutable { rows = HostList(); });
 }
 
 } // namespace hostrune

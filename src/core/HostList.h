@@ -103,8 +103,9 @@ public:
     // Returns the new row.
     int append(const HostEntry& entry);
     void append(const QList<HostEntry>& entries);
-    // Rows first..first + count - 1 of another list, with their statuses; they get ids of this list.
-    void append(const HostList& other, int first, int count);
+    // Moves the first `count` rows of another list (all there are when fewer) to the end of this one, with their
+    // statuses; they get ids of this list. Whole blocks move without being copied.
+    void appendTaken(HostList& from, int count);
     // Room for `size` rows in all, for a list whose length is known before it arrives in pieces.
     void reserve(qsizetype size);
     // False when the row does not exist. The status too is taken from `entry`.
@@ -132,6 +133,8 @@ private:
     }
     // Redoes the chunk index from block `block` on, after blocks changed there.
     void indexChunks(int block);
+    // Adds the chunk index's entries for rows appended to the last block.
+    void indexAppended();
     // Appends one row to the last block, opening a new one (with room for `coming` rows) when that is full.
     void appendRow(const HostEntry& entry, HostStatus status, qsizetype coming);
     // Joins block `block`, grown too small, with a neighbour, splitting the two evenly when they are too many for one.
@@ -147,6 +150,5 @@ private:
 
 // Lets go of `rows` on a worker thread: a million rows take a while to let go of, and the window's thread need not wait.
 void releaseOffThread(QList<HostEntry>&& rows);
-void releaseOffThread(HostList&& rows);
 
 } // namespace hostrune

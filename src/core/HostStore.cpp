@@ -103,13 +103,13 @@ HostStoreLoad HostStore::describeLoad(const RemoteDbLoadResult& loaded) {
     return outcome;
 }
 
-void HostStore::appendLoaded(const HostList& rows, int count, int from) {
+void HostStore::appendLoaded(HostList& rows, int count) {
     if (count <= 0) {
         return;
     }
     const int first = m_hosts.size();
     emit rowsAboutToBeLoaded(first, first + count - 1);
-    m_hosts.append(rows, from, count);
+    m_hosts.appendTaken(rows, count);
     emit rowsLoaded();
 }
 
@@ -139,7 +139,6 @@ void HostStore::startLoad(std::function<void(const HostStoreLoad&)> read) {
             [this, fileRead, read] {
                 m_settings = fileRead->settings;
                 m_waitingRows = std::move(fileRead->rows);
-                m_waitingFrom = 0;
                 m_hosts.reserve(m_hosts.size() + m_waitingRows.size());
                 const HostStoreLoad outcome = describeLoad(fileRead->loaded);
                 if (m_waitingRows.isEmpty()) {
@@ -155,17 +154,12 @@ bool HostStore::appendLoadedRows(int maxRows) {
     if (!m_loading) {
         return false;
     }
-    const qsizetype count = qMin<qsizetype>(qMax(0, maxRows), m_waitingRows.size() - m_waitingFrom);
-    if (count > 0) {
-        appendLoaded(m_waitingRows, int(count), int(m_waitingFrom));
-        m_waitingFrom += count;
-    }
-    if (m_waitingFrom < m_waitingRows.size()) {
+    appendLoaded(m_waitingRows, qMin(qMax(0, maxRows), m_waitingRows.size()));
+    if (!m_waitingRows.isEmpty()) {
         return true;
     }
-    releaseOffThread(std::move(m_waitingRows));
+    // Its blocks all moved to the host list.
     m_waitingRows = {};
-    m_waitingFrom = 0;
     m_loading = false;
     markSaved(m_generation, m_settings);
     emit loadFinished();

@@ -182,8 +182,8 @@ private:
     void reportWritten();
     HostStoreSave refusedSave(const QString& path) const;
     HostStoreLoad describeLoad(const RemoteDbLoadResult& loaded);
-    // Appends `count` of `rows` from row `from` on, announced to the model.
-    void appendLoaded(const HostList& rows, int count, int from = 0);
+    // Moves the first `count` of `rows` to the end of the host list, announced to the model.
+    void appendLoaded(HostList& rows, int count);
     HostStoreSave saveTo(const QString& path);
     bool refuses(const QString& path) const;
     void markSaved(quint64 generation, const ConnectionSettings& settings);
@@ -198,10 +198,9 @@ private:
     quint64 m_generation = 0;
     quint64 m_savedGeneration = 0;
     ConnectionSettings m_savedSettings;
-    // The rows of a load in steps still to append, from m_waitingFrom on.
+    // The rows of a load in steps still to append.
     bool m_loading = false;
     HostList m_waitingRows;
-    qsizetype m_waitingFrom = 0;
     // Loads and saves off this thread: one worker, so saves run one at a time in order; what they wrote waits in
     // m_written until it is reported here.
     SaveWaiter m_saveWaiter;

@@ -174,10 +174,17 @@ TEST(HostList, AgreesWithAPlainListThroughRandomChangesAcrossBlocks) {
         }
         list.append(start);
         noteAppended(0);
+        // Rows to take from, as a load takes them from the rows it read.
         HostList source;
-        for (int i = 0; i < 3 * kBlock; ++i) {
-            source.append(host(made++, i % 3 == 0 ? HostStatus::Offline : HostStatus::Checking));
-        }
+        QList<Row> sourceRows;
+        const auto fillSource = [&] {
+            for (int i = 0; i < 3 * kBlock; ++i) {
+                source.append(host(made++, i % 3 == 0 ? HostStatus::Offline : HostStatus::Checking));
+                sourceRows.append({source.at(source.size() - 1), source.status(source.size() - 1),
+                                   source.idOf(source.size() - 1)});
+            }
+        };
+        fillSource();
         QList<std::pair<HostList, QList<Row>>> copies;
         QList<quint64> goneIds;
 
@@ -203,13 +210,16 @@ TEST(HostList, AgreesWithAPlainListThroughRandomChangesAcrossBlocks) {
                     break;
                 }
                 default: {
-                    const int first = below(source.size());
-                    // Now and then more than there is.
-                    const int count = below(qMin(c.longestPiece, source.size() - first) + 10);
-                    list.append(source, first, count);
-                    for (int row = first; row < qMin(first + count, source.size()); ++row) {
-                        rows.append({source.at(row), source.status(row), 0});
+                    if (source.size() < c.longestPiece) {
+                        fillSource();
                     }
+                    // Now and then more than there is.
+                    const int count = below(qMin(c.longestPiece, source.size()) + 10);
+                    list.appendTaken(source, count);
+                    const int taken = qMin(count, int(sourceRows.size()));
+                    rows.append(sourceRows.mid(0, taken));
+                    sourceRows.remove(0, taken);
+                    ASSERT_EQ(source.blockProblem(), QString()) << "the list taken from, after step " << step;
                     break;
                 }
                 }
@@ -247,6 +257,7 @@ TEST(HostList, AgreesWithAPlainListThroughRandomChangesAcrossBlocks) {
             }
             if (step % c.checkEvery == 0 || step + 1 == c.steps) {
                 ASSERT_EQ(firstDifference(list, rows).value_or(""), "") << "after step " << step;
+                ASSERT_EQ(firstDifference(source, sourceRows).value_or(""), "") << "the list taken from, step " << step;
             }
         }
         for (const auto& [copy, copiedRows] : copies) {
