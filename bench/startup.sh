@@ -86,6 +86,9 @@ for count in 1000 10000; do
         # Side by side: each run of the program is paired with a run of the bare window just before it.
         read -r b _ bc < <(time_shown "$dir/bare.$i" "$build/bin/bare_window") || { echo "bare window never shown" >&2; exit 1; }
         cp "$dir/Remote.db.orig" "$dir/Remote.db"
+        # The run before was killed, which leaves its lock file; an ordinary end removes it, and a start that finds
+        # one spends time making sure it is stale, which is not what a user's start does.
+        rm -f "$dir/Remote.db.lock"
         read -r t r c < <(HOSTRUNE_REPORT_SHOWN=1 time_shown "$dir/out.$i" "$dir/hostrune") ||
             { echo "run $i with $count hosts: the window was never shown" >&2; exit 1; }
         bare+=("$b")

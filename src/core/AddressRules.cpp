@@ -16,18 +16,22 @@ HostAndPort splitAddress(const QString& address) {
     return {pieces.at(0), pieces.at(1)};
 }
 
-int findHostByAddress(const QList<HostEntry>& hosts, const QString& address) {
-    for (qsizetype row = 0; row < hosts.size(); ++row) {
-        if (hosts.at(row).address == address) {
-            return static_cast<int>(row);
+int findHostByAddress(const HostList& hosts, const QString& address) {
+    int row = 0;
+    for (const HostEntry& host : hosts) {
+        if (host.address == address) {
+            return row;
         }
+        ++row;
     }
     const HostAndPort wanted = splitAddress(address);
-    for (qsizetype row = 0; row < hosts.size(); ++row) {
-        const HostAndPort stored = splitAddress(hosts.at(row).address);
+    row = 0;
+    for (const HostEntry& host : hosts) {
+        const HostAndPort stored = splitAddress(host.address);
         if (stored.port == wanted.port && stored.host.compare(wanted.host, Qt::CaseInsensitive) == 0) {
-            return static_cast<int>(row);
+            return row;
         }
+        ++row;
     }
     return -1;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/HostEntry.h"
+#include "core/HostList.h"
 
 #include <QList>
 #include <QString>
@@ -18,6 +19,6 @@ HostAndPort splitAddress(const QString& address);
 
 // The first row (in stored order) whose address is `address`: the same text, or else the same host (letters in
 // either case) and port, a missing port counting as 3389. -1 when no row has it.
-int findHostByAddress(const QList<HostEntry>& hosts, const QString& address);
+int findHostByAddress(const HostList& hosts, const QString& address);
 
 } // namespace hostrune

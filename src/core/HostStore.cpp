@@ -34,6 +34,14 @@ std::function<void()>& workerGate() {
     return gate;
 }
 
+// Loaded hosts wait for their first check.
+void markChecking(HostList& rows) {
+    for (int row = 0; row < rows.size(); ++row) {
+        rows.find(row)->status = HostStatus::Checking;
+        rows.setStatus(row, HostStatus::Checking);
+    }
+}
+
 } // namespace
 
 HostStore::HostStore(ConnectionSettings& settings, const RemoteDbLocation& location, QObject* parent)
@@ -54,7 +62,7 @@ HostStoreLoad HostStore::load() {
     applySettingsDefaults(m_settings);
     HostList stored;
     const RemoteDbLoadResult loaded = loadRemoteDb(m_location.loadPath, stored, m_settings);
-    appendLoaded(stored.entries());
+    appendLoaded(stored, stored.size());
     const HostStoreLoad outcome = describeLoad(loaded);
     markSaved(m_generation, m_settings);
     releaseFreedMemory();
@@ -95,13 +103,13 @@ HostStoreLoad HostStore::describeLoad(const RemoteDbLoadResult& loaded) {
     return outcome;
 }
 
-void HostStore::appendLoaded(const QList<HostEntry>& rows) {
-    if (rows.isEmpty()) {
+void HostStore::appendLoaded(const HostList& rows, int count, int from) {
+    if (count <= 0) {
         return;
     }
     const int first = m_hosts.size();
-    emit rowsAboutToBeLoaded(first, first + int(rows.size()) - 1);
-    m_hosts.append(rows);
+    emit rowsAboutToBeLoaded(first, first + count - 1);
+    m_hosts.append(rows, from, count);
     emit rowsLoaded();
 }
 
@@ -109,7 +117,7 @@ void HostStore::startLoad(std::function<void(const HostStoreLoad&)> read) {
     m_loading = true;
     struct FileRead {
         RemoteDbLoadResult loaded;
-        QList<HostEntry> rows;
+        HostList rows;
         ConnectionSettings settings;
     };
     auto fileRead = std::make_shared<FileRead>();
@@ -121,16 +129,10 @@ void HostStore::startLoad(std::function<void(const HostStoreLoad&)> read) {
         if (const std::function<void()>& gate = workerGate()) {
             gate();
         }
-        HostList stored;
         const std::optional<RemoteDbLoadResult> early =
-            preread ? preread->take(path, stored, fileRead->settings) : std::nullopt;
-        fileRead->loaded = early ? *early : loadRemoteDb(path, stored, fileRead->settings);
-        fileRead->rows = stored.entries();
-        stored.clear();
-        // Loaded hosts wait for their first check.
-        for (HostEntry& entry : fileRead->rows) {
-            entry.status = HostStatus::Checking;
-        }
+            preread ? preread->take(path, fileRead->rows, fileRead->settings) : std::nullopt;
+        fileRead->loaded = early ? *early : loadRemoteDb(path, fileRead->rows, fileRead->settings);
+        markChecking(fileRead->rows);
         releaseFreedMemory();
         QMetaObject::invokeMethod(
             this,
@@ -155,7 +157,7 @@ bool HostStore::appendLoadedRows(int maxRows) {
     }
     const qsizetype count = qMin<qsizetype>(qMax(0, maxRows), m_waitingRows.size() - m_waitingFrom);
     if (count > 0) {
-        appendLoaded(m_waitingRows.mid(m_waitingFrom, count));
+        appendLoaded(m_waitingRows, int(count), int(m_waitingFrom));
         m_waitingFrom += count;
     }
     if (m_waitingFrom < m_waitingRows.size()) {
@@ -183,13 +185,8 @@ std::optional<int> HostStore::loadBackup(const QString& path) {
         return std::nullopt;
     }
     m_settings = settings;
-    // Loaded hosts wait for their first check.
-    QList<HostEntry> rows = stored.entries();
-    stored.clear();
-    for (HostEntry& entry : rows) {
-        entry.status = HostStatus::Checking;
-    }
-    appendLoaded(rows);
+    markChecking(stored);
+    appendLoaded(stored, stored.size());
     markModified();
     return loaded.hostCount;
 }
@@ -230,7 +227,7 @@ HostStoreSave HostStore::write(const HostStoreSnapshot& snapshot) {
     saved.path = written.path;
     saved.error = written.error;
     if (saved.ok()) {
-        for (const HostEntry& entry : snapshot.hosts.entries()) {
+        for (const HostEntry& entry : snapshot.hosts) {
             saved.hostCount += isBlankField(entry.address) ? 0 : 1;
         }
     }

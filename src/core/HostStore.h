@@ -182,7 +182,8 @@ private:
     void reportWritten();
     HostStoreSave refusedSave(const QString& path) const;
     HostStoreLoad describeLoad(const RemoteDbLoadResult& loaded);
-    void appendLoaded(const QList<HostEntry>& rows);
+    // Appends `count` of `rows` from row `from` on, announced to the model.
+    void appendLoaded(const HostList& rows, int count, int from = 0);
     HostStoreSave saveTo(const QString& path);
     bool refuses(const QString& path) const;
     void markSaved(quint64 generation, const ConnectionSettings& settings);
@@ -199,7 +200,7 @@ private:
     ConnectionSettings m_savedSettings;
     // The rows of a load in steps still to append, from m_waitingFrom on.
     bool m_loading = false;
-    QList<HostEntry> m_waitingRows;
+    HostList m_waitingRows;
     qsizetype m_waitingFrom = 0;
     // Loads and saves off this thread: one worker, so saves run one at a time in order; what they wrote waits in
     // m_written until it is reported here.

@@ -52,7 +52,7 @@ struct ImportOutcome {
     int sameAsExisting = 0; // countSameHosts against the rows there when the import began
 };
 
-ImportOutcome importNow(const QString& path, const QList<HostEntry>& existing) {
+ImportOutcome importNow(const QString& path, const HostList& existing) {
     ImportOutcome outcome;
     ImportFile file = readImportFile(path);
     outcome.file = file.status;
@@ -92,7 +92,7 @@ void appendImported(HostListModel* model, const QList<HostEntry>& entries) {
 
 // Reads and parses on a worker thread while a progress window shows how far it got; the window can cancel it,
 // and the main window keeps answering (repainting, the tray) all along.
-ImportOutcome importWithProgress(const QString& path, QWidget* window, const QList<HostEntry>& existing) {
+ImportOutcome importWithProgress(const QString& path, QWidget* window, const HostList& existing) {
     ImportOutcome outcome;
     std::atomic<qsizetype> done{0};
     std::atomic<qsizetype> total{1};
@@ -273,13 +273,13 @@ std::optional<ImportReport> importHosts(const HostListContext& context) {
     const QString shownPath = QDir::toNativeSeparators(*path);
     const QFileInfo info(*path);
     // The rows there now, shared with the worker that compares the new ones with them.
-    QList<HostEntry> existing = context.model != nullptr ? context.model->hosts().entries() : QList<HostEntry>();
+    HostList existing = context.model != nullptr ? context.model->hosts() : HostList();
     const QPointer<QTimer> monitorTimer = context.monitorTimer;
     ImportOutcome outcome = info.isFile() && info.size() >= kBackgroundImportBytes
                                 ? importWithProgress(*path, context.window, existing)
                                 : importNow(*path, existing);
-    // Let go before rows are added, which would otherwise copy the whole list.
-    existing = QList<HostEntry>();
+    // Let go before rows are added, which would otherwise copy the list's last block.
+    existing = HostList();
     QString problem;
     std::optional<ImportReport> report;
     switch (outcome.file) {

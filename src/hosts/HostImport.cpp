@@ -206,7 +206,7 @@ ImportResult parseImportFile(QByteArrayView bytes, const ImportProgress& progres
     return result;
 }
 
-int countSameHosts(const QList<HostEntry>& existing, const QList<HostEntry>& imported) {
+int countSameHosts(const HostList& existing, const QList<HostEntry>& imported) {
     const auto key = [](const HostEntry& entry) {
         const HostAndPort target = splitAddress(entry.address);
         return target.host.toCaseFolded() + u'\n' + target.port + u'\n' + entry.userName.toCaseFolded();

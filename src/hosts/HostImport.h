@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/HostEntry.h"
+#include "core/HostList.h"
 #include "hosts/HostFields.h"
 #include "services/TextEncoding.h"
 
@@ -44,7 +45,7 @@ ImportResult parseImportFile(QByteArrayView bytes, const ImportProgress& progres
 
 // How many of `imported` are a host already there when it is added: one of `existing`, or one imported before it.
 // The same host is the same target (findHostByAddress's rule) with the same user name, letters in either case.
-int countSameHosts(const QList<HostEntry>& existing, const QList<HostEntry>& imported);
+int countSameHosts(const HostList& existing, const QList<HostEntry>& imported);
 
 struct ImportFile {
     enum class Status { Read, NotAFile, TooLarge, Unreadable };

@@ -223,7 +223,7 @@ MonitorCounts OnlineMonitor::counts() const {
         return counts;
     }
     // Read in place: the count runs after every slice of results, over every row.
-    for (const HostStatus status : m_model->hosts().statuses()) {
+    m_model->hosts().forEachStatus([&counts](HostStatus status) {
         switch (status) {
         case HostStatus::Online:
             ++counts.online;
@@ -236,7 +236,7 @@ MonitorCounts OnlineMonitor::counts() const {
             ++counts.unchecked;
             break;
         }
-    }
+    });
     return counts;
 }
 

@@ -890,7 +890,7 @@ MainWindow::ConnectRequest MainWindow::connectToAddress(const QString& address) 
     if (m_startupLocked || m_ending) {
         return ConnectRequest::NotReady;
     }
-    const int row = findHostByAddress(m_model->hosts().entries(), address);
+    const int row = findHostByAddress(m_model->hosts(), address);
     if (row < 0) {
         return ConnectRequest::NoSuchHost;
     }

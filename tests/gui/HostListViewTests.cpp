@@ -113,7 +113,7 @@ protected:
     }
     QStringList storedAddresses() {
         QStringList addresses;
-        for (const HostEntry& host : m_window->model().hosts().entries()) {
+        for (const HostEntry& host : m_window->model().hosts()) {
             addresses << host.address;
         }
         return addresses;

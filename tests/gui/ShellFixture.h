@@ -106,7 +106,7 @@ protected:
         applySettingsDefaults(settings);
         HostList list;
         const RemoteDbLoadResult result = loadRemoteDb(m_dbPath, list, settings);
-        model.appendRows(list.entries());
+        model.appendRows(QList<HostEntry>(list.begin(), list.end()));
         return result;
     }
 
