@@ -364,8 +364,11 @@ void HostListProxy::startRanking() {
         if (column == HostListModel::AddressColumn) {
             std::vector<AddressSortKey> keys;
             keys.reserve(rows.size());
-            for (int row = 0; row < rows.size() && !job->cancelled; ++row) {
-                keys.push_back(addressSortKey(HostListModel::shownText(rows.at(row).address)));
+            for (const HostEntry& entry : rows) {
+                if (job->cancelled) {
+                    break;
+                }
+                keys.push_back(addressSortKey(HostListModel::shownText(entry.address)));
             }
             if (!job->cancelled) {
                 places = placesOf(
@@ -379,8 +382,11 @@ void HostListProxy::startRanking() {
             collator.setIgnorePunctuation(ignorePunctuation);
             std::vector<QCollatorSortKey> keys;
             keys.reserve(rows.size());
-            for (int row = 0; row < rows.size() && !job->cancelled; ++row) {
-                keys.push_back(collator.sortKey(HostListModel::shownText(rows.at(row).userName)));
+            for (const HostEntry& entry : rows) {
+                if (job->cancelled) {
+                    break;
+                }
+                keys.push_back(collator.sortKey(HostListModel::shownText(entry.userName)));
             }
             if (!job->cancelled) {
                 places = placesOf(
