@@ -307,13 +307,13 @@ QByteArray remoteDbXml(const HostList& hosts, const ConnectionSettings& settings
     QString xml;
     xml.reserve(400 + qsizetype(rows) * 110);
     xml += QStringLiteral("<?xml version=\"1.0\" encoding=\"gb18030\"?>\r\n<主机参数>");
-    for (int row = 0; row < rows; ++row) {
-        const HostEntry& entry = hosts.at(row);
+    qint64 number = 0;
+    for (const HostEntry& entry : hosts) {
+        ++number;
         // A blank row is not saved, but it uses up its number.
         if (isBlankField(entry.address)) {
             continue;
         }
-        const qint64 number = qint64(row) + 1;
         appendElement(xml, u"IP", number, entry.address);
         // Blanks at the ends of a user name or password are part of it; an address is a host and port only.
         appendElement(xml, u"username", number, entry.userName, true);

@@ -1,10 +1,10 @@
 #include "core/RemoteDbFileForm.h"
 
 #include "core/Cipher.h"
+#include "core/Sha256.h"
 #include "services/Gb18030.h"
 #include "services/IniFile.h"
 
-#include <QCryptographicHash>
 #include <QString>
 
 namespace hostrune {
@@ -40,7 +40,7 @@ QByteArray remoteDbFileForm(QByteArrayView document) {
 }
 
 QByteArray remoteDbCheckValue(QByteArrayView document) {
-    return QCryptographicHash::hash(document, QCryptographicHash::Sha256).toHex();
+    return sha256(document).toHex();
 }
 
 RemoteDbFileContent readRemoteDbFileForm(QByteArrayView fileBytes) {
