@@ -188,6 +188,7 @@ int main(int argc, char** argv) {
         {"start-up, empty list", dir.filePath(QStringLiteral("empty/Remote.db")), -1},
         {"start-up (read, parse, insert)", dbPath, -1},
         {"start-up sorted by address", dbPath, hostrune::HostListModel::AddressColumn},
+        {"start-up sorted by user name", dbPath, hostrune::HostListModel::UserNameColumn},
     };
     for (const auto& start : starts) {
         const QString& path = start.path;
