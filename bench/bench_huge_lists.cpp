@@ -18,9 +18,11 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QHeaderView>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeView>
 #include <cstdio>
 
 namespace {
@@ -186,6 +188,7 @@ int main(int argc, char** argv) {
         {"start-up, empty list", dir.filePath(QStringLiteral("empty/Remote.db")), -1},
         {"start-up (read, parse, insert)", dbPath, -1},
         {"start-up sorted by address", dbPath, hostrune::HostListModel::AddressColumn},
+        {"start-up sorted by user name", dbPath, hostrune::HostListModel::UserNameColumn},
     };
     for (const auto& start : starts) {
         const QString& path = start.path;
@@ -213,12 +216,17 @@ int main(int argc, char** argv) {
         });
         watch.start(5);
         window->initMainWindow();
+        // A sorted list is sorted once its last row is in, maybe a while after: the header shows the order once it is.
+        // The views' turn after it counts too.
+        waitUntil([&] { return start.sortColumn < 0 || window->hostList()->header()->isSortIndicatorShown(); });
+        const qint64 sortedAt = meter.elapsed();
+        settle(100);
         const qint64 gap = meter.stop();
         // A short load shows the window only as the start ends.
         if (shownAt < 0 && window->isVisible()) {
             shownAt = meter.elapsed();
         }
-        printGap(start.what, gap, meter.elapsed());
+        printGap(start.what, gap, sortedAt);
         std::printf("  %-34s window shown after %lld ms, %d rows\n", "", static_cast<long long>(shownAt),
                     window->model().rowCount());
         settle(300);

@@ -33,7 +33,9 @@ const QString* cellText(const HostEntry& entry, int column) {
 // the window. The row keeps its text whole.
 constexpr qsizetype kShownLength = 300;
 
-QString shownText(const QString& text) {
+} // namespace
+
+QString HostListModel::shownText(const QString& text) {
     if (text.size() <= kShownLength) {
         return text;
     }
@@ -41,6 +43,8 @@ QString shownText(const QString& text) {
     const qsizetype cut = text.at(kShownLength - 1).isHighSurrogate() ? kShownLength - 1 : kShownLength;
     return text.left(cut) + QChar(0x2026);
 }
+
+namespace {
 
 // How the status column draws each status: its text, and its text and background colours where it has its own
 // (invalid colours: the list's own).
@@ -86,6 +90,13 @@ HostListModel::HostListModel(HostStore& store, QObject* parent) : QAbstractTable
 
 int HostListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : m_hosts.size();
+}
+
+QModelIndex HostListModel::index(int row, int column, const QModelIndex& parent) const {
+    if (parent.isValid() || row < 0 || column < 0 || row >= m_hosts.size() || column >= ColumnCount) {
+        return {};
+    }
+    return createIndex(row, column);
 }
 
 int HostListModel::columnCount(const QModelIndex& parent) const {

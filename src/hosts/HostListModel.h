@@ -33,6 +33,9 @@ public:
     // Qt model interface; DisplayRole gives the cell text (nothing for the password), ForegroundRole/BackgroundRole
     // the colours of a status cell that has them (nothing: the list's own colours).
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    // Made without asking rowCount and columnCount through the model's interface: a sort of a million rows asks for
+    // some forty million indexes.
+    QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
@@ -59,6 +62,8 @@ public:
 
     // What the status column shows for a status: "检测中", "在线", "离线", or nothing before any check.
     static QString statusText(HostStatus status);
+    // What a cell of the address or user name column shows of its text (a very long text is cut short).
+    static QString shownText(const QString& text);
 
     HostEntry entry(int row) const; // all four columns; empty for a row out of range
     // Writes the address, user name and password of `row` and leaves its status.

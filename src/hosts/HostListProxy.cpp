@@ -2,7 +2,10 @@
 
 #include "hosts/HostListModel.h"
 
+#include <QMutex>
+#include <QThreadPool>
 #include <algorithm>
+#include <atomic>
 #include <numeric>
 #include <optional>
 
@@ -40,7 +43,60 @@ std::optional<quint32> dottedIpv4(QStringView host) {
     return (value << 8) | part;
 }
 
+std::function<void()>& rankingGate() {
+    static std::function<void()> gate;
+    return gate;
+}
+
+// The place of each of `rows` rows in the order `compare` gives (negative, zero or positive), rows that compare equal
+// sharing a place, so that a stable sort by places keeps their order as a sort by the texts would. Sorted a block at
+// a time and merged, asking `cancelled` between them: nothing is given back once it says so.
+template <typename Compare> std::vector<int> placesOf(int rows, Compare compare, const std::atomic<bool>& cancelled) {
+    const auto before = [&compare](int a, int b) {
+        const int order = compare(a, b);
+        return order != 0 ? order < 0 : a < b;
+    };
+    std::vector<int> order(rows);
+    std::iota(order.begin(), order.end(), 0);
+    constexpr int kBlock = 1 << 15;
+    for (int first = 0; first < rows; first += kBlock) {
+        if (cancelled.load(std::memory_order_relaxed)) {
+            return {};
+        }
+        std::sort(order.begin() + first, order.begin() + qMin(rows, first + kBlock), before);
+    }
+    std::vector<int> merged(rows);
+    for (int width = kBlock; width < rows; width *= 2) {
+        for (int first = 0; first < rows; first += 2 * width) {
+            if (cancelled.load(std::memory_order_relaxed)) {
+                return {};
+            }
+            const int middle = qMin(rows, first + width);
+            const int last = qMin(rows, first + 2 * width);
+            std::merge(order.begin() + first, order.begin() + middle, order.begin() + middle, order.begin() + last,
+                       merged.begin() + first, before);
+        }
+        order.swap(merged);
+    }
+    std::vector<int> places(rows);
+    int place = 0;
+    for (int i = 0; i < rows; ++i) {
+        if (i > 0 && compare(order[i - 1], order[i]) != 0) {
+            ++place;
+        }
+        places[order[i]] = place;
+    }
+    return places;
+}
+
 } // namespace
+
+// A sort's places being worked out on a worker: the proxy waiting for them, until it goes or stops waiting.
+struct HostListProxy::RankJob {
+    std::atomic<bool> cancelled{false};
+    QMutex mutex;
+    HostListProxy* proxy = nullptr; // under the mutex
+};
 
 AddressSortKey addressSortKey(const QString& address) {
     AddressSortKey key;
@@ -119,6 +175,14 @@ HostListProxy::HostListProxy(QObject* parent) : QSortFilterProxyModel(parent) {
     connect(this, &QAbstractItemModel::layoutChanged, this, forget);
 }
 
+HostListProxy::~HostListProxy() {
+    dropPending();
+}
+
+void HostListProxy::setRankingGate(std::function<void()> gate) {
+    rankingGate() = std::move(gate);
+}
+
 QModelIndex HostListProxy::index(int row, int column, const QModelIndex& parent) const {
     if (!parent.isValid() && m_topLevelRows >= 0) {
         if (row < 0 || column < 0 || row >= m_topLevelRows || column >= m_topLevelColumns) {
@@ -135,9 +199,18 @@ QModelIndex HostListProxy::index(int row, int column, const QModelIndex& parent)
     return found;
 }
 
+void HostListProxy::ranksChanged(int firstColumn, int lastColumn) {
+    for (const int column : {HostListModel::AddressColumn, HostListModel::UserNameColumn}) {
+        if (column >= firstColumn && column <= lastColumn) {
+            (column == HostListModel::AddressColumn ? m_addressRanksValid : m_userNameRanksValid) = false;
+            ++m_rankVersions[column == HostListModel::AddressColumn ? 0 : 1];
+        }
+    }
+}
+
 void HostListProxy::dropSortKeys() {
     m_addressKeysValid = false;
-    m_userNameRanksValid = false;
+    ranksChanged(HostListModel::AddressColumn, HostListModel::UserNameColumn);
     for (TextKeys& keys : m_textKeys) {
         keys.valid = false;
     }
@@ -145,9 +218,7 @@ void HostListProxy::dropSortKeys() {
 
 void HostListProxy::updateSortKeys(int firstRow, int lastRow, int firstColumn, int lastColumn) {
     const QAbstractItemModel* model = sourceModel();
-    if (firstColumn <= HostListModel::UserNameColumn && lastColumn >= HostListModel::UserNameColumn) {
-        m_userNameRanksValid = false;
-    }
+    ranksChanged(firstColumn, lastColumn);
     for (int row = firstRow; row <= lastRow; ++row) {
         if (m_addressKeysValid && firstColumn <= HostListModel::AddressColumn &&
             lastColumn >= HostListModel::AddressColumn && row < m_addressKeys.size()) {
@@ -163,6 +234,9 @@ void HostListProxy::updateSortKeys(int firstRow, int lastRow, int firstColumn, i
 }
 
 void HostListProxy::setSourceModel(QAbstractItemModel* model) {
+    const std::function<void()> done = dropPending();
+    m_hosts = qobject_cast<const HostListModel*>(model);
+    m_statusRanksValid = false;
     for (const QMetaObject::Connection& connection : m_sourceConnections) {
         disconnect(connection);
     }
@@ -180,7 +254,7 @@ void HostListProxy::setSourceModel(QAbstractItemModel* model) {
                         if (first != sourceModel()->rowCount()) {
                             dropSortKeys();
                         }
-                        m_userNameRanksValid = false;
+                        ranksChanged(HostListModel::AddressColumn, HostListModel::UserNameColumn);
                     }),
             connect(model, &QAbstractItemModel::rowsInserted, this,
                     [this](const QModelIndex&, int first, int last) { addSortKeys(first, last); }),
@@ -204,6 +278,9 @@ void HostListProxy::setSourceModel(QAbstractItemModel* model) {
                                     connect(model, &QAbstractItemModel::modelReset, this, changed)});
     }
     emit countsChanged();
+    if (done) {
+        done();
+    }
 }
 
 void HostListProxy::addSortKeys(int first, int last) {
@@ -235,11 +312,139 @@ Qt::ItemFlags HostListProxy::flags(const QModelIndex& index) const {
 }
 
 void HostListProxy::sort(int column, Qt::SortOrder order) {
-    // A whole sort by user name compares places in the order of all names, worked out once.
-    if (column == HostListModel::UserNameColumn && sourceModel() != nullptr && sourceModel()->rowCount() > 0) {
-        userNameRank(0);
+    const std::function<void()> done = dropPending();
+    // A whole sort by address or user name compares places in the order of all of them, worked out once.
+    if (sourceModel() != nullptr && sourceModel()->rowCount() > 0) {
+        if (column == HostListModel::UserNameColumn) {
+            userNameRank(0);
+        } else if (column == HostListModel::AddressColumn) {
+            addressRank(0);
+        }
     }
+    // The texts of the statuses may be in another language since the last sort.
+    m_statusRanksValid = false;
     QSortFilterProxyModel::sort(column, order);
+    if (done) {
+        done();
+    }
+}
+
+void HostListProxy::sortInBackground(int column, Qt::SortOrder order, std::function<void()> done) {
+    if (const std::function<void()> before = dropPending()) {
+        before();
+    }
+    if (m_hosts == nullptr || (column != HostListModel::AddressColumn && column != HostListModel::UserNameColumn)) {
+        sort(column, order);
+        if (done) {
+            done();
+        }
+        return;
+    }
+    m_pending = PendingSort{column, order, std::move(done), nullptr, 0, 0};
+    startRanking();
+}
+
+void HostListProxy::startRanking() {
+    const int column = m_pending->column;
+    auto job = std::make_shared<RankJob>();
+    job->proxy = this;
+    m_pending->job = job;
+    m_pending->version = m_rankVersions[column == HostListModel::AddressColumn ? 0 : 1];
+    // The worker's own collator, made as the proxy's: one collator is not to be used by two threads.
+    const QLocale locale = m_collator.locale();
+    const Qt::CaseSensitivity caseSensitivity = m_collator.caseSensitivity();
+    const bool numeric = m_collator.numericMode();
+    const bool ignorePunctuation = m_collator.ignorePunctuation();
+    QThreadPool::globalInstance()->start([this, job, column, rows = m_hosts->hosts(), gate = rankingGate(), locale,
+                                          caseSensitivity, numeric, ignorePunctuation]() mutable {
+        if (gate) {
+            gate();
+        }
+        std::vector<int> places;
+        if (column == HostListModel::AddressColumn) {
+            std::vector<AddressSortKey> keys;
+            keys.reserve(rows.size());
+            for (const HostEntry& entry : rows) {
+                if (job->cancelled) {
+                    break;
+                }
+                keys.push_back(addressSortKey(HostListModel::shownText(entry.address)));
+            }
+            if (!job->cancelled) {
+                places = placesOf(
+                    rows.size(), [&keys](int a, int b) { return compareAddressKeys(keys[a], keys[b]); },
+                    job->cancelled);
+            }
+        } else {
+            QCollator collator(locale);
+            collator.setCaseSensitivity(caseSensitivity);
+            collator.setNumericMode(numeric);
+            collator.setIgnorePunctuation(ignorePunctuation);
+            std::vector<QCollatorSortKey> keys;
+            keys.reserve(rows.size());
+            for (const HostEntry& entry : rows) {
+                if (job->cancelled) {
+                    break;
+                }
+                keys.push_back(collator.sortKey(HostListModel::shownText(entry.userName)));
+            }
+            if (!job->cancelled) {
+                places = placesOf(
+                    rows.size(), [&keys](int a, int b) { return keys[a].compare(keys[b]); }, job->cancelled);
+            }
+        }
+        // Let go of the copy here: rows changed meanwhile leave it the only owner of a million rows.
+        rows = HostList();
+        QMutexLocker lock(&job->mutex);
+        if (job->proxy == nullptr || job->cancelled) {
+            return;
+        }
+        // Posted to the proxy, which is still there (it waits for the mutex as it goes); an event posted to an object
+        // that goes before it is delivered is dropped with it.
+        auto arrived = std::make_shared<std::vector<int>>(std::move(places));
+        QMetaObject::invokeMethod(
+            job->proxy, [this, job, arrived] { ranksArrived(job, *arrived); }, Qt::QueuedConnection);
+    });
+}
+
+void HostListProxy::ranksArrived(const std::shared_ptr<RankJob>& job, std::vector<int>& ranks) {
+    if (!m_pending || m_pending->job != job) {
+        return;
+    }
+    const int column = m_pending->column;
+    const bool address = column == HostListModel::AddressColumn;
+    const bool current =
+        m_rankVersions[address ? 0 : 1] == m_pending->version && ranks.size() == std::size_t(sourceModel()->rowCount());
+    if (!current && ++m_pending->tries < 3) {
+        // Rows came, went or changed since the copy was taken: again from a new copy.
+        startRanking();
+        return;
+    }
+    if (current) {
+        (address ? m_addressRanks : m_userNameRanks) = std::move(ranks);
+        (address ? m_addressRanksValid : m_userNameRanksValid) = true;
+    }
+    // Rows that keep changing are sorted here and now, the places worked out on this thread.
+    PendingSort pending = std::move(*m_pending);
+    m_pending.reset();
+    sort(pending.column, pending.order);
+    if (pending.done) {
+        pending.done();
+    }
+}
+
+std::function<void()> HostListProxy::dropPending() {
+    if (!m_pending) {
+        return {};
+    }
+    std::function<void()> done = std::move(m_pending->done);
+    if (const std::shared_ptr<RankJob>& job = m_pending->job) {
+        job->cancelled = true;
+        QMutexLocker lock(&job->mutex);
+        job->proxy = nullptr;
+    }
+    m_pending.reset();
+    return done;
 }
 
 const AddressSortKey& HostListProxy::addressKey(int sourceRow) const {
@@ -273,24 +478,47 @@ const QCollatorSortKey& HostListProxy::textKey(int sourceRow, int column) const 
 int HostListProxy::userNameRank(int sourceRow) const {
     if (!m_userNameRanksValid) {
         const int rows = sourceModel()->rowCount();
-        std::vector<int> order(rows);
-        std::iota(order.begin(), order.end(), 0);
         const auto key = [this](int row) -> const QCollatorSortKey& {
             return textKey(row, HostListModel::UserNameColumn);
         };
-        std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return key(a).compare(key(b)) < 0; });
-        m_userNameRanks.assign(rows, 0);
-        int rank = 0;
-        for (int i = 0; i < rows; ++i) {
-            // Equal names share a place, so the sort keeps their stored order.
-            if (i > 0 && key(order[i - 1]).compare(key(order[i])) != 0) {
-                ++rank;
-            }
-            m_userNameRanks[order[i]] = rank;
-        }
+        const std::atomic<bool> never{false};
+        m_userNameRanks = placesOf(
+            rows, [&](int a, int b) { return key(a).compare(key(b)); }, never);
         m_userNameRanksValid = true;
     }
-    return m_userNameRanks.at(sourceRow);
+    return m_userNameRanks[sourceRow];
+}
+
+int HostListProxy::addressRank(int sourceRow) const {
+    if (!m_addressRanksValid) {
+        const int rows = sourceModel()->rowCount();
+        if (rows > 0) {
+            addressKey(0);
+        }
+        const std::atomic<bool> never{false};
+        m_addressRanks = placesOf(
+            rows, [this](int a, int b) { return compareAddressKeys(m_addressKeys[a], m_addressKeys[b]); }, never);
+        m_addressRanksValid = true;
+    }
+    return m_addressRanks[sourceRow];
+}
+
+int HostListProxy::statusRank(int sourceRow) const {
+    if (!m_statusRanksValid) {
+        const HostStatus statuses[] = {HostStatus::Unchecked, HostStatus::Checking, HostStatus::Online,
+                                       HostStatus::Offline};
+        std::vector<QCollatorSortKey> keys;
+        for (const HostStatus status : statuses) {
+            keys.push_back(m_collator.sortKey(HostListModel::statusText(status)));
+        }
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            // The number of texts before it, so equal texts share a place.
+            m_statusRanks[int(statuses[i])] = int(std::count_if(
+                keys.begin(), keys.end(), [&](const QCollatorSortKey& other) { return other.compare(keys[i]) < 0; }));
+        }
+        m_statusRanksValid = true;
+    }
+    return m_statusRanks[int(m_hosts->status(sourceRow))];
 }
 
 void HostListProxy::setFilterText(const QString& text) {
@@ -298,8 +526,12 @@ void HostListProxy::setFilterText(const QString& text) {
         return;
     }
     m_filter = text;
-    if (sortColumn() == HostListModel::UserNameColumn && sourceModel() != nullptr && sourceModel()->rowCount() > 0) {
-        userNameRank(0);
+    if (sourceModel() != nullptr && sourceModel()->rowCount() > 0) {
+        if (sortColumn() == HostListModel::UserNameColumn) {
+            userNameRank(0);
+        } else if (sortColumn() == HostListModel::AddressColumn) {
+            addressRank(0);
+        }
     }
     // One change of the whole layout: taking back a letter may bring thousands of rows back, scattered over the
     // list, which row by row would reach the view as thousands of insertions.
@@ -326,14 +558,21 @@ bool HostListProxy::lessThan(const QModelIndex& left, const QModelIndex& right) 
     }
     switch (left.column()) {
     case HostListModel::AddressColumn:
-        return compareAddressKeys(addressKey(left.row()), addressKey(right.row())) < 0;
+        // As for user names.
+        if (!m_addressRanksValid) {
+            return compareAddressKeys(addressKey(left.row()), addressKey(right.row())) < 0;
+        }
+        return m_addressRanks[left.row()] < m_addressRanks[right.row()];
     case HostListModel::UserNameColumn:
         // Rows placed one by one as they arrive compare their keys; a whole sort has the places ready (sort).
         if (!m_userNameRanksValid) {
             return textKey(left.row(), left.column()).compare(textKey(right.row(), right.column())) < 0;
         }
-        return userNameRank(left.row()) < userNameRank(right.row());
+        return m_userNameRanks[left.row()] < m_userNameRanks[right.row()];
     case HostListModel::StatusColumn:
+        if (m_hosts != nullptr) {
+            return statusRank(left.row()) < statusRank(right.row());
+        }
         // As the system's language orders text, the same as a locale-aware comparison but worked out once a row.
         return textKey(left.row(), left.column()).compare(textKey(right.row(), right.column())) < 0;
     default:

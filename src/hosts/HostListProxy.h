@@ -4,9 +4,15 @@
 #include <QList>
 #include <QSortFilterProxyModel>
 #include <QString>
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <vector>
 
 namespace hostrune {
+
+class HostListModel;
 
 // How the address column orders two address texts: hosts written as dotted IPv4 addresses by their number
 // (127.0.1.2 before 127.0.1.10), then every other host as text, letters in either case; the same host orders by
@@ -31,12 +37,24 @@ class HostListProxy : public QSortFilterProxyModel {
     Q_OBJECT
 public:
     explicit HostListProxy(QObject* parent = nullptr);
+    ~HostListProxy() override;
 
     void setSourceModel(QAbstractItemModel* model) override;
     // The tree view asks for the index of every row each time it lays its rows out (after every piece of a load):
     // rows of the top level are answered without looking up their parent's mapping, which was most of that cost.
     QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+    // Sorts as sort() does once the place of every row in the order of `column` has been worked out on a worker
+    // thread, from a copy of the rows taken now: the window's thread then only compares two numbers a pair (a million
+    // rows sorted by address held it most of a second). Until then the rows keep their order and the window keeps
+    // turning; rows that change meanwhile are taken again. `done` runs on the window's thread once the rows are
+    // sorted, or once a sort(), a new request or another model came first; never after the proxy has gone. Over
+    // anything but a host list model, and for the status column (its order is that of four values), it sorts at
+    // once.
+    void sortInBackground(int column, Qt::SortOrder order, std::function<void()> done);
+    bool isSortingInBackground() const { return m_pending.has_value(); }
+    // Runs on the worker before it works out the places (tests hold it there); empty: nothing.
+    static void setRankingGate(std::function<void()> gate);
     // Every row's flags are the same: answered without finding the row in the model (the tree view asks for each
     // row whenever rows come).
     Qt::ItemFlags flags(const QModelIndex& index) const override;
@@ -59,6 +77,21 @@ protected:
     bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
 
 private:
+    struct RankJob;
+    struct PendingSort {
+        int column = -1;
+        Qt::SortOrder order = Qt::AscendingOrder;
+        std::function<void()> done;
+        std::shared_ptr<RankJob> job;
+        quint64 version = 0; // of the ranks of the column, when the copy of the rows was taken
+        int tries = 0;
+    };
+    void startRanking();
+    void ranksArrived(const std::shared_ptr<RankJob>& job, std::vector<int>& ranks);
+    // Stops the worker of a sort in the background, if any, and hands back what is to run when it ends.
+    std::function<void()> dropPending();
+    void ranksChanged(int firstColumn, int lastColumn);
+
     // What every index of a top-level row carries: the base's record of the top level, and its size. Forgotten at
     // every change of rows, columns or layout, and looked up again by the next index.
     void forgetTopLevel() const { m_topLevelRows = -1; }
@@ -90,6 +123,21 @@ private:
     int userNameRank(int sourceRow) const;
     mutable std::vector<int> m_userNameRanks;
     mutable bool m_userNameRanksValid = false;
+    // The same for addresses: their keys are as large as their text, and a million of them miss the caches.
+    int addressRank(int sourceRow) const;
+    mutable std::vector<int> m_addressRanks;
+    mutable bool m_addressRanksValid = false;
+    // Counts the changes that made the places of the addresses and user names out of date, so that places worked out
+    // in the background from an older copy of the rows are known for what they are.
+    quint64 m_rankVersions[2] = {0, 0};
+    // Over the host list model: its status values, ordered as the system's language orders their texts (worked out
+    // at each sort), stand for the status texts and their keys; a status changes often.
+    int statusRank(int sourceRow) const;
+    const HostListModel* m_hosts = nullptr;
+    mutable std::array<int, 4> m_statusRanks = {0, 0, 0, 0};
+    mutable bool m_statusRanksValid = false;
+
+    std::optional<PendingSort> m_pending;
 };
 
 } // namespace hostrune

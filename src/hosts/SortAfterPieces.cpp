@@ -1,5 +1,7 @@
 #include "hosts/SortAfterPieces.h"
 
+#include "hosts/HostListProxy.h"
+
 #include <QHeaderView>
 #include <QSortFilterProxyModel>
 #include <QTreeView>
@@ -12,6 +14,9 @@ namespace {
 // n log n pairs, each dozens of times dearer than moving an entry: from about this many rows sorting once is the
 // cheaper.
 constexpr qsizetype kManyRows = 1000;
+
+// Below this many rows the whole sort takes a few milliseconds: sorted at once.
+int g_backgroundRows = 50000;
 
 } // namespace
 
@@ -31,14 +36,28 @@ SortAfterPieces::SortAfterPieces(QAbstractItemView* view, qsizetype rowsToCome)
     m_view->header()->setSectionsClickable(false);
 }
 
+void SortAfterPieces::setBackgroundRows(int rows) {
+    g_backgroundRows = rows;
+}
+
 void SortAfterPieces::finish() {
     if (!m_proxy || !m_view) {
         return;
     }
     QHeaderView* header = m_view->header();
-    m_proxy->sort(header->sortIndicatorSection(), header->sortIndicatorOrder());
-    header->setSortIndicatorShown(true);
-    header->setSectionsClickable(true);
+    const auto chooseAgain = [header = QPointer<QHeaderView>(header)] {
+        if (header) {
+            header->setSortIndicatorShown(true);
+            header->setSectionsClickable(true);
+        }
+    };
+    auto* hosts = qobject_cast<HostListProxy*>(m_proxy.data());
+    if (hosts != nullptr && hosts->totalCount() >= g_backgroundRows) {
+        hosts->sortInBackground(header->sortIndicatorSection(), header->sortIndicatorOrder(), chooseAgain);
+    } else {
+        m_proxy->sort(header->sortIndicatorSection(), header->sortIndicatorOrder());
+        chooseAgain();
+    }
     m_proxy = nullptr;
 }
 

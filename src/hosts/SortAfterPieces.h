@@ -20,8 +20,12 @@ public:
     // sorting it all again.
     SortAfterPieces(QAbstractItemView* view, qsizetype rowsToCome);
     // Sorts by the header's column and order, and lets the header be chosen again. Without it (the window is going)
-    // the list stays unsorted; the header still names the column the window remembers.
+    // the list stays unsorted; the header still names the column the window remembers. A list of many rows over the
+    // host list's proxy is sorted once the places of its rows have been worked out on a worker thread
+    // (HostListProxy::sortInBackground): it keeps its order until then and the window keeps turning.
     void finish();
+    // The number of rows from which the places are worked out on a worker (tests make it small).
+    static void setBackgroundRows(int rows);
 
 private:
     QPointer<QTreeView> m_view;

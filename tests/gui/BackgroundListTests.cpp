@@ -3,12 +3,14 @@
 // pieces of one row) and does what a person or the end of the program would do then.
 
 #include "ShellFixture.h"
+#include "common/RankingLatch.h"
 #include "common/WorkerLatch.h"
 
 #include "core/HostStore.h"
 #include "hosts/HostListProxy.h"
 #include "hosts/OnlineMonitor.h"
 #include "hosts/RowsInPieces.h"
+#include "hosts/SortAfterPieces.h"
 #include "services/Paths.h"
 #include "shell/WindowMemory.h"
 
@@ -20,6 +22,8 @@
 #include <QSemaphore>
 #include <QTest>
 #include <QTreeView>
+#include <QThreadPool>
+#include <optional>
 
 namespace hostrune::test {
 namespace {
@@ -29,6 +33,13 @@ class OneRowPieces {
 public:
     OneRowPieces() { RowsInPieces::setFirstPieceRows(1); }
     ~OneRowPieces() { RowsInPieces::setFirstPieceRows(5000); }
+};
+
+// A list of any length sorted at the end of a load has the places of its rows worked out on a worker, as a huge one.
+class SortedInTheBackground {
+public:
+    SortedInTheBackground() { SortAfterPieces::setBackgroundRows(0); }
+    ~SortedInTheBackground() { SortAfterPieces::setBackgroundRows(50000); }
 };
 
 QByteArray fileBytes(const QString& path) {
@@ -137,7 +148,8 @@ TEST_F(BackgroundListTest, AnExitDuringTheLoadLeavesTheFileAsItWas) {
 
 // A list loaded a row at a time ends as if it had been read whole: in the order of the column remembered from the last
 // run (the list is sorted once the last row is in, and until then no column shows an order or can be chosen), and
-// with a filter typed while the rows came it shows every row the filter matches, in that order.
+// with a filter typed while the rows came it shows every row the filter matches, in that order; also when the places
+// of the rows in that order are worked out on a worker, as for a huge list.
 TEST_F(BackgroundListTest, ALoadInPiecesEndsInTheRememberedOrderWithTheFilterTypedMeanwhile) {
     QList<HostEntry> hosts;
     for (const char* row : {"127.0.0.12|运维|a", "127.0.0.3|zhang|b", "127.0.1.1|Admin|c", "127.0.0.100:3390|管理员|d",
@@ -150,16 +162,24 @@ TEST_F(BackgroundListTest, ALoadInPiecesEndsInTheRememberedOrderWithTheFilterTyp
         int column;
         Qt::SortOrder order;
         const char* filter; // typed after the first piece came
+        bool inBackground;
     } cases[] = {
-        {HostListModel::AddressColumn, Qt::AscendingOrder, ""},
-        {HostListModel::AddressColumn, Qt::DescendingOrder, "127.0.0."},
-        {HostListModel::UserNameColumn, Qt::AscendingOrder, "admin"},
-        {HostListModel::StatusColumn, Qt::DescendingOrder, ""},
-        {-1, Qt::AscendingOrder, "运维"},
+        {HostListModel::AddressColumn, Qt::AscendingOrder, "", false},
+        {HostListModel::AddressColumn, Qt::DescendingOrder, "127.0.0.", false},
+        {HostListModel::UserNameColumn, Qt::AscendingOrder, "admin", false},
+        {HostListModel::StatusColumn, Qt::DescendingOrder, "", false},
+        {-1, Qt::AscendingOrder, "运维", false},
+        {HostListModel::AddressColumn, Qt::DescendingOrder, "127.0.0.", true},
+        {HostListModel::UserNameColumn, Qt::AscendingOrder, "", true},
+        {HostListModel::UserNameColumn, Qt::DescendingOrder, "admin", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "column " << c.column << (c.order == Qt::AscendingOrder ? " up" : " down")
-                                        << ", filter " << c.filter);
+                                        << ", filter " << c.filter << (c.inBackground ? ", in the background" : ""));
+        std::optional<SortedInTheBackground> background;
+        if (c.inBackground) {
+            background.emplace();
+        }
         WindowMemory remembered;
         remembered.sortColumn = c.column;
         remembered.sortOrder = c.order;
@@ -198,8 +218,10 @@ TEST_F(BackgroundListTest, ALoadInPiecesEndsInTheRememberedOrderWithTheFilterTyp
         });
         ASSERT_TRUE(m_window->initMainWindow());
         EXPECT_TRUE(typed);
-        QStringList shown;
         const HostListProxy& proxy = m_window->shownHosts();
+        EXPECT_EQ(proxy.isSortingInBackground(), c.inBackground);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return header->isSortIndicatorShown(); }));
+        QStringList shown;
         for (int row = 0; row < proxy.rowCount(); ++row) {
             shown << proxy.index(row, HostListModel::AddressColumn).data().toString();
         }
@@ -216,6 +238,42 @@ TEST_F(BackgroundListTest, ALoadInPiecesEndsInTheRememberedOrderWithTheFilterTyp
         delete m_window.data();
         runDeferredDeletes();
     }
+}
+
+// While the places of a huge list's rows in the remembered order are worked out on a worker, the window keeps turning
+// and the list keeps its stored order; an edit and an exit then save the list as usual, and the worker's places go
+// nowhere.
+TEST_F(BackgroundListTest, AnExitWhileTheLoadedListIsSortedInTheBackgroundSavesTheList) {
+    writeDb(sampleHosts());
+    WindowMemory remembered;
+    remembered.sortColumn = HostListModel::AddressColumn;
+    remembered.sortOrder = Qt::DescendingOrder;
+    ASSERT_TRUE(writeWindowMemory(settingsFilePath(), remembered));
+    SortedInTheBackground background;
+    RankingLatch latch;
+    MainWindow* window = start();
+    ASSERT_NE(window, nullptr);
+    latch.waitForWorker();
+    QHeaderView* header = window->hostList()->header();
+    EXPECT_TRUE(window->shownHosts().isSortingInBackground());
+    EXPECT_FALSE(header->sectionsClickable());
+    bool turned = false;
+    QTimer::singleShot(10, window, [&] { turned = true; });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return turned; }));
+    for (int row = 0; row < window->shownHosts().rowCount(); ++row) {
+        EXPECT_EQ(window->shownHosts().mapToSource(window->shownHosts().index(row, 0)).row(), row);
+    }
+    window->model().writeCell(1, HostListModel::AddressColumn, QStringLiteral("127.0.0.77"));
+
+    m_prompts.queueMessageBoxAnswer(Prompts::Ok);
+    window->findChild<QAction*>(QStringLiteral("退出程序"))->trigger();
+    runDeferredDeletes();
+    EXPECT_TRUE(m_window.isNull());
+    latch.open();
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(savedAddresses(), (QStringList{sampleHosts()[0].address, QStringLiteral("127.0.0.77"),
+                                             sampleHosts()[2].address}));
 }
 
 // The end of the program while an import's rows are still going in completes the import first: the exit save has

@@ -1,14 +1,22 @@
 #include "hosts/HostListProxy.h"
 #include "hosts/HostCommands.h"
 
+#include "common/RankingLatch.h"
 #include "core/HostEntry.h"
 #include "hosts/HostListModel.h"
 
+#include <QCollator>
+#include <QSemaphore>
+#include <QTest>
+#include <QThreadPool>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 
 namespace hostrune {
 namespace {
+
+using test::RankingLatch;
 
 int sign(int value) {
     return (value > 0) - (value < 0);
@@ -113,6 +121,153 @@ TEST(HostListProxy, IndexesStayThoseOfItsBaseThroughEveryChange) {
     }
     EXPECT_EQ(proxy.rowCount(), 1);
     EXPECT_EQ(proxy.index(0, HostListModel::AddressColumn).data().toString(), QStringLiteral("127.0.0.7"));
+}
+
+// The model rows a proxy shows, top to bottom.
+QList<int> shownRows(const HostListProxy& proxy) {
+    QList<int> rows;
+    for (int row = 0; row < proxy.rowCount(); ++row) {
+        rows << proxy.mapToSource(proxy.index(row, 0)).row();
+    }
+    return rows;
+}
+
+// What the list shows, worked out without the proxy: the rows the filter keeps, in their stored order, sorted stably
+// by the texts the cells show (a descending sort keeps equal rows in their stored order too).
+QList<int> expectedRows(const HostListModel& model, int column, Qt::SortOrder order, const QString& filter) {
+    QList<int> rows;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        if (model.index(row, HostListModel::AddressColumn).data().toString().contains(filter, Qt::CaseInsensitive) ||
+            model.index(row, HostListModel::UserNameColumn).data().toString().contains(filter, Qt::CaseInsensitive)) {
+            rows << row;
+        }
+    }
+    QCollator collator;
+    const auto text = [&](int row) { return model.index(row, column).data().toString(); };
+    const auto less = [&](int a, int b) {
+        return column == HostListModel::AddressColumn ? compareAddresses(text(a), text(b)) < 0
+                                                      : collator.compare(text(a), text(b)) < 0;
+    };
+    std::stable_sort(rows.begin(), rows.end(),
+                     [&](int a, int b) { return order == Qt::AscendingOrder ? less(a, b) : less(b, a); });
+    return rows;
+}
+
+// A sort whose places are worked out on a worker ends in the order a sort of the shown texts gives, for every column
+// and both orders, under a filter, with equal cells (and long texts equal as far as they are shown) in their stored
+// order; a row that changes or comes while the worker works has the places taken again; and the order stays right as
+// cells change afterwards. Until it ends, the rows keep their order.
+TEST(HostListProxy, ASortInTheBackgroundEndsAsASortOfTheShownTexts) {
+    const QString longName = QString(400, u'长');
+    const struct {
+        int column;
+        Qt::SortOrder order;
+        const char* filter;
+        bool changeWhileWorking; // the status column is sorted at once
+    } cases[] = {
+        {HostListModel::AddressColumn, Qt::AscendingOrder, "", false},
+        {HostListModel::AddressColumn, Qt::DescendingOrder, "127.0.0.", true},
+        {HostListModel::UserNameColumn, Qt::AscendingOrder, "", true},
+        {HostListModel::UserNameColumn, Qt::DescendingOrder, "a", false},
+        {HostListModel::StatusColumn, Qt::DescendingOrder, "", false},
+        {HostListModel::StatusColumn, Qt::AscendingOrder, "127", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "column " << c.column << (c.order == Qt::AscendingOrder ? " up" : " down")
+                                        << ", filter " << c.filter << (c.changeWhileWorking ? ", changed" : ""));
+        HostListModel model;
+        const char* rows[][2] = {{"127.0.0.12", "运维"},         {"127.0.0.3", "zhang"},      {"127.0.1.1", "Admin"},
+                                 {"127.0.0.100:3390", "管理员"}, {"127.0.0.3:3390", "admin"}, {"server-a", "li"},
+                                 {"127.0.0.3", "运维"},          {"127.0.0.20", "b"},         {"Server-A", "zhang"}};
+        for (const auto& row : rows) {
+            model.appendRows({HostEntry{QString::fromUtf8(row[0]), QString::fromUtf8(row[1]), {}, {}}});
+        }
+        model.appendRows({HostEntry{QStringLiteral("127.0.0.5"), longName + u'b', {}, {}},
+                          HostEntry{QStringLiteral("127.0.0.4"), longName + u'a', {}, {}}});
+        for (int row = 0; row < model.rowCount(); ++row) {
+            model.setStatus(row, HostStatus(row % 4));
+        }
+        HostListProxy proxy;
+        proxy.setSourceModel(&model);
+        proxy.setFilterText(QString::fromUtf8(c.filter));
+        const QList<int> before = shownRows(proxy);
+        int done = 0;
+        {
+            RankingLatch latch;
+            proxy.sortInBackground(c.column, c.order, [&] { ++done; });
+            if (c.column != HostListModel::StatusColumn) {
+                latch.waitForWorker();
+                EXPECT_TRUE(proxy.isSortingInBackground());
+                EXPECT_EQ(shownRows(proxy), before);
+                EXPECT_EQ(done, 0);
+                if (c.changeWhileWorking) {
+                    model.writeCell(0, c.column, QStringLiteral("127.0.0.1"));
+                    model.appendRows({HostEntry{QStringLiteral("127.0.0.2"), QStringLiteral("Admin"), {}, {}}});
+                }
+            }
+            latch.open();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return done > 0; }));
+        }
+        EXPECT_EQ(done, 1);
+        EXPECT_FALSE(proxy.isSortingInBackground());
+        EXPECT_EQ(proxy.sortColumn(), c.column);
+        EXPECT_EQ(proxy.sortOrder(), c.order);
+        const QString filter = QString::fromUtf8(c.filter);
+        EXPECT_EQ(shownRows(proxy), expectedRows(model, c.column, c.order, filter));
+        // Cells of the sorted column change: each row moves to its place among the others (a row placed alone goes
+        // before or after those equal to it, so the texts are compared).
+        model.writeCell(2, c.column, QStringLiteral("127.0.0.0"));
+        model.setStatus(3, HostStatus::Unchecked);
+        model.appendRows({HostEntry{QStringLiteral("127.0.0.250"), QStringLiteral("Admin"), {}, {}}});
+        const auto texts = [&](const QList<int>& rows) {
+            QStringList shown;
+            for (const int row : rows) {
+                shown << model.index(row, c.column).data().toString();
+            }
+            return shown;
+        };
+        EXPECT_EQ(texts(shownRows(proxy)), texts(expectedRows(model, c.column, c.order, filter)));
+    }
+}
+
+// A sort in the background gives way to a sort asked for meanwhile and to another model (what was to run when it
+// ended runs then), and to the proxy's end (it runs never, and the worker's places go nowhere).
+TEST(HostListProxy, ASortInTheBackgroundGivesWayToASortAnotherModelOrTheProxysEnd) {
+    HostListModel model;
+    model.appendRows({HostEntry{QStringLiteral("127.0.0.9"), QStringLiteral("b"), {}, {}},
+                      HostEntry{QStringLiteral("127.0.0.1"), QStringLiteral("c"), {}, {}},
+                      HostEntry{QStringLiteral("127.0.0.5"), QStringLiteral("a"), {}, {}}});
+    HostListModel other;
+    const struct {
+        const char* what;
+        std::function<void(HostListProxy&)> make;
+        int done;
+        QList<int> shown;
+    } cases[] = {
+        {"sorted by user", [](HostListProxy& proxy) { proxy.sort(HostListModel::UserNameColumn); }, 1, {2, 0, 1}},
+        {"another model", [&](HostListProxy& proxy) { proxy.setSourceModel(&other); }, 1, {}},
+        {"the proxy goes", [](HostListProxy& proxy) { delete &proxy; }, 0, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RankingLatch latch;
+        auto* proxy = new HostListProxy;
+        proxy->setSourceModel(&model);
+        int done = 0;
+        proxy->sortInBackground(HostListModel::AddressColumn, Qt::AscendingOrder, [&] { ++done; });
+        latch.waitForWorker();
+        c.make(*proxy);
+        EXPECT_EQ(done, c.done);
+        latch.open();
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(done, c.done);
+        if (c.done > 0) {
+            EXPECT_FALSE(proxy->isSortingInBackground());
+            EXPECT_EQ(shownRows(*proxy), c.shown);
+            delete proxy;
+        }
+    }
 }
 
 TEST(DeleteQuestion, NamesTheHostByAddressAndUser) {
