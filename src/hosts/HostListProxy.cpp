@@ -1,6 +1,7 @@
 #include "hosts/HostListProxy.h"
 
 #include "hosts/HostListModel.h"
+#include "services/ProcessSetup.h"
 
 #include <QMutex>
 #include <QThreadPool>
@@ -393,8 +394,10 @@ void HostListProxy::startRanking() {
                     rows.size(), [&keys](int a, int b) { return keys[a].compare(keys[b]); }, job->cancelled);
             }
         }
-        // Let go of the copy here: rows changed meanwhile leave it the only owner of a million rows.
+        // Let go of the copy here: rows changed meanwhile leave it the only owner of a million rows. The keys are gone
+        // too; what they took goes back to the system instead of staying with the process.
         rows = HostList();
+        releaseFreedMemory();
         QMutexLocker lock(&job->mutex);
         if (job->proxy == nullptr || job->cancelled) {
             return;
