@@ -142,11 +142,14 @@ QList<int> expectedRows(const HostListModel& model, int column, Qt::SortOrder or
             rows << row;
         }
     }
+    // Texts order as their collation keys do, which is what the list sorts by. (Where the system's collation is
+    // Wine's, its keys and its direct comparison disagree on some texts; on Linux and Windows they agree.)
     QCollator collator;
     const auto text = [&](int row) { return model.index(row, column).data().toString(); };
     const auto less = [&](int a, int b) {
-        return column == HostListModel::AddressColumn ? compareAddresses(text(a), text(b)) < 0
-                                                      : collator.compare(text(a), text(b)) < 0;
+        return column == HostListModel::AddressColumn
+                   ? compareAddresses(text(a), text(b)) < 0
+                   : collator.sortKey(text(a)).compare(collator.sortKey(text(b))) < 0;
     };
     std::stable_sort(rows.begin(), rows.end(),
                      [&](int a, int b) { return order == Qt::AscendingOrder ? less(a, b) : less(b, a); });
