@@ -216,12 +216,6 @@ TEST(HostListProxy, ASortInTheBackgroundEndsAsASortOfTheShownTexts) {
         EXPECT_EQ(proxy.sortColumn(), c.column);
         EXPECT_EQ(proxy.sortOrder(), c.order);
         const QString filter = QString::fromUtf8(c.filter);
-        EXPECT_EQ(shownRows(proxy), expectedRows(model, c.column, c.order, filter));
-        // Cells of the sorted column change: each row moves to its place among the others (a row placed alone goes
-        // before or after those equal to it, so the texts are compared).
-        model.writeCell(2, c.column, QStringLiteral("127.0.0.0"));
-        model.setStatus(3, HostStatus::Unchecked);
-        model.appendRows({HostEntry{QStringLiteral("127.0.0.250"), QStringLiteral("Admin"), {}, {}}});
         const auto texts = [&](const QList<int>& rows) {
             QStringList shown;
             for (const int row : rows) {
@@ -229,6 +223,18 @@ TEST(HostListProxy, ASortInTheBackgroundEndsAsASortOfTheShownTexts) {
             }
             return shown;
         };
+#ifdef Q_OS_WIN
+        // On Windows (seen under Wine) Qt's collation keys of two equal texts do not always compare equal, so equal
+        // cells keep no fixed order there: the texts are compared.
+        EXPECT_EQ(texts(shownRows(proxy)), texts(expectedRows(model, c.column, c.order, filter)));
+#else
+        EXPECT_EQ(shownRows(proxy), expectedRows(model, c.column, c.order, filter));
+#endif
+        // Cells of the sorted column change: each row moves to its place among the others (a row placed alone goes
+        // before or after those equal to it, so the texts are compared).
+        model.writeCell(2, c.column, QStringLiteral("127.0.0.0"));
+        model.setStatus(3, HostStatus::Unchecked);
+        model.appendRows({HostEntry{QStringLiteral("127.0.0.250"), QStringLiteral("Admin"), {}, {}}});
         EXPECT_EQ(texts(shownRows(proxy)), texts(expectedRows(model, c.column, c.order, filter)));
     }
 }
