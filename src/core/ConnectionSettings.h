@@ -21,6 +21,8 @@ struct ConnectionSettings {
     // Start-up lock, saved in Remote.db.
     QString startupAuth;
     QString startupPassword;
+
+    bool operator==(const ConnectionSettings&) const = default;
 };
 
 // The two on/off settings, read and written here only. A stored value other than the "on" digit reads as off

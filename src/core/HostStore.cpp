@@ -14,15 +14,6 @@ namespace hostrune {
 
 namespace {
 
-// The values Remote.db keeps of the settings record (the launch target is never saved).
-bool sameSavedSettings(const ConnectionSettings& a, const ConnectionSettings& b) {
-    return a.screenMode == b.screenMode && a.desktopWidth == b.desktopWidth && a.desktopHeight == b.desktopHeight &&
-           a.colorDepth == b.colorDepth && a.keyboardHook == b.keyboardHook &&
-           a.drivesToRedirect == b.drivesToRedirect && a.audioMode == b.audioMode &&
-           a.connectionMode == b.connectionMode && a.startupAuth == b.startupAuth &&
-           a.startupPassword == b.startupPassword;
-}
-
 // No two saves write a Remote.db (and turn its backups) at once, whichever store or thread they come from.
 QMutex& fileWriteLock() {
     static QMutex lock;
@@ -186,7 +177,7 @@ std::optional<int> HostStore::loadBackup(const QString& path) {
 }
 
 bool HostStore::isModified() const {
-    return m_generation != m_savedGeneration || !sameSavedSettings(m_settings, m_savedSettings);
+    return m_generation != m_savedGeneration || m_settings != m_savedSettings;
 }
 
 void HostStore::markModified() {

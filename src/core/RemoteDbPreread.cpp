@@ -8,18 +8,6 @@ namespace hostrune {
 
 namespace {
 
-bool sameSettings(const ConnectionSettings& a, const ConnectionSettings& b) {
-    return a.screenMode == b.screenMode && a.desktopWidth == b.desktopWidth && a.desktopHeight == b.desktopHeight &&
-           a.colorDepth == b.colorDepth && a.keyboardHook == b.keyboardHook &&
-           a.drivesToRedirect == b.drivesToRedirect && a.audioMode == b.audioMode &&
-           a.connectionMode == b.connectionMode && a.startupAuth == b.startupAuth &&
-           a.startupPassword == b.startupPassword;
-}
-
-} // namespace
-
-namespace {
-
 ConnectionSettings withDefaults(ConnectionSettings settings) {
     applySettingsDefaults(settings);
     return settings;
@@ -99,7 +87,7 @@ std::optional<RemoteDbLoadResult> RemoteDbPreread::take(const QString& path, Hos
     fileClaimed();
     std::unique_lock lock(m_mutex);
     m_stepDone.wait(lock, [this] { return m_checked; });
-    if (!m_usable || m_taken || path != m_path || !sameSettings(settings, m_startSettings)) {
+    if (!m_usable || m_taken || path != m_path || settings != m_startSettings) {
         return std::nullopt;
     }
     m_taken = true;

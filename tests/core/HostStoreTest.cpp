@@ -43,6 +43,21 @@ void writeFile(const QString& path, const QByteArray& bytes) {
     file.write(bytes);
 }
 
+// An event loop turns until the store's worker has reported the load, as the window's does.
+void waitForLoadReport(const std::optional<HostStoreLoad>& read) {
+    QEventLoop loop;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+        if (read) {
+            loop.quit();
+        }
+    });
+    look.start(5);
+    if (!read) {
+        loop.exec();
+    }
+}
+
 class HostStoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -450,18 +465,7 @@ TEST_F(HostStoreTest, AnEndDuringALoadInStepsSavesNothingOverTheFile) {
     HostStore store(m_settings, here());
     std::optional<HostStoreLoad> read;
     store.startLoad([&](const HostStoreLoad& load) { read = load; });
-    // An event loop turns until the worker's report is in, as the window's does.
-    QEventLoop loop;
-    QTimer look;
-    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
-        if (read) {
-            loop.quit();
-        }
-    });
-    look.start(5);
-    if (!read) {
-        loop.exec();
-    }
+    waitForLoadReport(read);
     EXPECT_EQ(read->result, Loaded::Loaded);
     EXPECT_EQ(read->hostCount, 3);
     EXPECT_TRUE(store.appendLoadedRows(1));
@@ -592,15 +596,7 @@ TEST_F(HostStoreTest, TheLoadReadsTheFileWhenTheEarlyReadIsOutOfDate) {
         store.usePreread(early);
         std::optional<HostStoreLoad> read;
         store.startLoad([&](const HostStoreLoad& load) { read = load; });
-        QEventLoop loop;
-        QTimer look;
-        QObject::connect(&look, &QTimer::timeout, &loop, [&] {
-            if (read) {
-                loop.quit();
-            }
-        });
-        look.start(5);
-        loop.exec();
+        waitForLoadReport(read);
         EXPECT_FALSE(store.appendLoadedRows(100));
         ASSERT_EQ(store.hosts().size(), savedOver ? 1 : 3);
         EXPECT_EQ(store.hosts().entry(0).address, threeHosts()[savedOver ? 2 : 0].address);
